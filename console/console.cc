@@ -1,0 +1,59 @@
+#include "console/console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "console/raw_console.h"
+
+namespace {
+
+ConsoleDevice* current = nullptr;
+
+}  // namespace
+
+ConsoleDevice& consoleDevice() {
+    if (current == nullptr) current = &standardRawConsole();
+    return *current;
+}
+
+ScopedConsoleDevice::ScopedConsoleDevice(ConsoleDevice& device) : previous(current) {
+    current = &device;
+}
+
+ScopedConsoleDevice::~ScopedConsoleDevice() { current = previous; }
+
+bool keyWaiting() { return consoleDevice().keyWaiting(); }
+
+uint8_t readKeyCode() { return consoleDevice().readKeyCode(); }
+
+void putChar(char c) { consoleDevice().write(&c, 1); }
+
+void putString(const char* text) { consoleDevice().write(text, std::strlen(text)); }
+
+void consolePrint(const char* format, ...) {
+    char buffer[2048];
+    va_list args;
+    va_start(args, format);
+    int length = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    if (length < 0) return;
+    if (static_cast<size_t>(length) < sizeof buffer) {
+        consoleDevice().write(buffer, static_cast<size_t>(length));
+        return;
+    }
+    // Rare long output: format again into a buffer of the right size.
+    char* big = new char[static_cast<size_t>(length) + 1];
+    va_start(args, format);
+    std::vsnprintf(big, static_cast<size_t>(length) + 1, format, args);
+    va_end(args);
+    consoleDevice().write(big, static_cast<size_t>(length));
+    delete[] big;
+}
+
+void flushConsole() { consoleDevice().flush(); }
+
+void writeConsoleFast(const char* text) {
+    size_t length = strnlen(text, FastWriteLimit);
+    consoleDevice().write(text, length);
+}

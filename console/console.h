@@ -1,0 +1,54 @@
+// The console that stands in for the DOS console and the PC-98 text screen.
+//
+// Every program text and key goes through the one ConsoleDevice in force:
+// the raw face passes bytes unchanged (pipes, tests), the terminal face
+// translates PC-98 sequences, CP932 text and keys for a Linux terminal.
+// Above this layer nothing knows which face is in use.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Thrown by a device when the operator breaks off (Ctrl-C, a hang-up, the
+// end of the key input): the program ends without saving, as the break key
+// ends a DOS program. Only the programs' main routines catch it.
+struct BreakRequested {};
+
+struct ConsoleDevice {
+    virtual ~ConsoleDevice() = default;
+    // Whether a key code is waiting; may wait briefly for one so that the
+    // widgets' polling loops do not spin. May throw BreakRequested.
+    virtual bool keyWaiting() = 0;
+    // The next key code, waiting for it. May throw BreakRequested.
+    virtual uint8_t readKeyCode() = 0;
+    // Console output in program order: characters, strings, formatted
+    // prints and fast writes all come here.
+    virtual void write(const char* bytes, size_t count) = 0;
+    // Makes everything written so far reach the console.
+    virtual void flush() {}
+};
+
+// The device in force; a raw face on standard input and output by default.
+ConsoleDevice& consoleDevice();
+
+// Puts `device` in force for the lifetime of this object.
+struct ScopedConsoleDevice {
+    explicit ScopedConsoleDevice(ConsoleDevice& device);
+    ~ScopedConsoleDevice();
+    ScopedConsoleDevice(const ScopedConsoleDevice&) = delete;
+    ScopedConsoleDevice& operator=(const ScopedConsoleDevice&) = delete;
+    ConsoleDevice* previous;
+};
+
+// DOS console services over the device in force. Reading a key first makes
+// all earlier output reach the console.
+bool keyWaiting();
+uint8_t readKeyCode();
+void putChar(char c);
+void putString(const char* text);
+// printf-style output; reaches the device before it returns.
+void consolePrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes text up to its NUL, at most 1024 bytes, in one device write.
+void writeConsoleFast(const char* text);
+constexpr size_t FastWriteLimit = 1024;
+void flushConsole();

@@ -1,0 +1,21 @@
+// The one configuration that setup edits, and the texts it shares between
+// screens.
+#pragma once
+
+#include <cstdint>
+
+#include "store/config.h"
+
+// Static records and the two tables obtained at start (null until then).
+extern HostConfig Host;
+extern BoardIoConfig BoardIo;
+extern MenuEntry* Menus;
+extern BoardEntry* Boards;
+
+// Turns the single-byte ASCII letters a-z of `text` into A-Z; both bytes of
+// a double-byte character stay as they are.
+void upperCaseAscii(char* text);
+
+// A typed number: leading blanks and tabs skipped, an optional sign, then
+// digits up to the first other character; no digits give 0. 16 bits.
+int16_t parseDecimal16(const char* text);

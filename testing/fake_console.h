@@ -1,0 +1,33 @@
+// A console for tests: keys come from a script, output is collected.
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+
+struct FakeConsole final : ConsoleDevice {
+    std::string keys;      // key codes still to come, in order
+    size_t nextKey = 0;
+    std::string output;    // everything written
+
+    explicit FakeConsole(std::string script = "") : keys(std::move(script)) {}
+
+    // When the script is used up, the key test ends the run like the break key.
+    bool keyWaiting() override {
+        if (nextKey >= keys.size()) throw BreakRequested{};
+        return true;
+    }
+    uint8_t readKeyCode() override {
+        if (nextKey >= keys.size()) throw BreakRequested{};
+        return static_cast<uint8_t>(keys[nextKey++]);
+    }
+    void write(const char* bytes, size_t count) override { output.append(bytes, count); }
+
+    // Output since the last call, then forgets it.
+    std::string takeOutput() {
+        std::string taken;
+        taken.swap(output);
+        return taken;
+    }
+    bool keysUsedUp() const { return nextKey >= keys.size(); }
+};
