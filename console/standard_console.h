@@ -1,0 +1,19 @@
+// Puts the right face of the console in force for a program's standard
+// input and output: the raw face when they are not a terminal, the terminal
+// face when they are.
+#pragma once
+
+#include <cstdint>
+
+enum class ConsoleUse {
+    OutputOnly,  // convert: prints lines, reads no keys
+    FullScreen,  // setup: the 80 x 25 screen and the keyboard
+};
+
+// Chooses and starts the face. For FullScreen on a terminal this also puts
+// the terminal into raw mode and arranges its restoration on every way out.
+// 0, or -1 after telling the user why the screen cannot be used (too small).
+int16_t startConsole(ConsoleUse use);
+
+// Flushes the output and restores the terminal; safe to call more than once.
+void stopConsole();
