@@ -147,3 +147,8 @@ extern const char* const DefaultSysopHandle;
 // lines, INT0 at port 50E0, every menu and board at its reset values.
 void resetConvertState(HostConfig& host, BoardIoConfig& boardIo, MenuEntry* menus,
                        BoardEntry* boards);
+
+// Puts a NUL in the last byte of every text field that holds none, so that
+// no reader runs past a field of a damaged or foreign file. Fields that are
+// terminated keep every byte, also the bytes after their NUL.
+void terminateTextFields(HostConfig& host, MenuEntry* menus, BoardEntry* boards);
