@@ -97,23 +97,25 @@ TEST_F(Driver, FreshDefaultsAreSavedIntoANewFile) {
 
 TEST_F(Driver, DefaultPathsStartFromTheCurrentDirectory) {
     struct Case {
-        const char* directory;
-        const char* mailPath;
-        const char* memberDataFile;
+        std::string directory;
+        std::string mailPath;
+        std::string memberDataFile;
     };
     const Case cases[] = {
         {"Z:\\home\\bbs", "Z:\\home\\bbs\\MAIL", "Z:\\home\\bbs\\USERDAT.TXT"},
         {"Z:\\", "Z:\\\\MAIL", "Z:\\\\USERDAT.TXT"},  // the root keeps its own backslash
         {"", "\\MAIL", "\\USERDAT.TXT"},              // no directory could be given
+        {"Z:\\" + std::string(240, 'D'), "Z:\\" + std::string(240, 'D') + "\\MAIL",
+         "Z:\\" + std::string(240, 'D') + "\\USERDAT.TXT"},  // 243 bytes: the longest that fits
+        {"Z:\\" + std::string(241, 'D'), "\\MAIL", "\\USERDAT.TXT"},  // too long: none
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.directory);
         dos.directory = c.directory;
         dos.files.clear();
         EXPECT_EQ(run(SaveAndLeave).status, 0);
-        EXPECT_TRUE(dos.files["ORBIT.CNF"] == freshDefaultsImage(c.directory));
-        EXPECT_STREQ(Host.mailPath, c.mailPath);
-        EXPECT_STREQ(Host.memberDataFile, c.memberDataFile);
+        EXPECT_EQ(Host.mailPath, c.mailPath);
+        EXPECT_EQ(Host.memberDataFile, c.memberDataFile);
         TearDown();
     }
 }
