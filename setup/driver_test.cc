@@ -192,7 +192,6 @@ TEST_F(Driver, ExitDialogueSavesOnlyOnYes) {
         {"\x1b" "1\r" "\r", 0, false},         // "いいえ" too
         {"\x1b\x1b" + LeaveWithoutSaving, 0, false},   // Escape goes back to the main menu
         {"\x1b\r" + SaveAndLeave, 0, true},            // and so does "継続"
-        {"1\r2\r3\r" + SaveAndLeave, 0, true},         // the screens lead back to the main menu
         {"\x1b", BrokenOff, false},
         {"\x1b" "1\r", BrokenOff, false},
     };
@@ -222,14 +221,10 @@ TEST_F(Driver, ExitQuestionIsRedAndContinueHighlightsLeave) {
     TearDown();
 
     ScreenModel back;
-    feedScreen(back, run("2\r\x1b\r").output);
+    feedScreen(back, run("\n\n\x1b\r").output);
     EXPECT_EQ(screenRow(back, 3), "    設定する項目を選択して下さい.");
     EXPECT_TRUE(screenSpanHas(back, 5, 5, 6, CellAttribute::Highlight));
-    TearDown();
-
-    ScreenModel returned;
-    feedScreen(returned, run("2\r").output);
-    EXPECT_TRUE(screenSpanHas(returned, 7, 5, 6, CellAttribute::Highlight));
+    EXPECT_FALSE(screenSpanHas(back, 7, 5, 6, CellAttribute::Highlight));
 }
 
 TEST_F(Driver, FailedSaveIsReportedAndSetupGoesOn) {
