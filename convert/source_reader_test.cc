@@ -36,6 +36,17 @@ ReadResult readAll(const std::string& contents) {
 
 using Lines = std::vector<std::string>;
 
+// The lines that a physical line `text` and LF, then `next`, are read as.
+Lines piecesOf(const std::string& text, const std::string& next) {
+    const size_t piece = LineBufferSize - 1;
+    Lines lines;
+    size_t at = 0;
+    for (; at + piece <= text.size(); at += piece) lines.push_back(text.substr(at, piece));
+    lines.push_back(text.substr(at) + "\n");
+    lines.push_back(next);
+    return lines;
+}
+
 TEST(ReadingLoop, ReadsLinesAsDosTextMode) {
     std::string eighty(80, 'x');
     std::string crAtChunkEnd = std::string(TextChunkSize - 1, 'y');
@@ -52,9 +63,7 @@ TEST(ReadingLoop, ReadsLinesAsDosTextMode) {
         {"one empty line", "\n", {"\n"}},
         {"85 characters in two pieces", eighty + "12345\n" + "C\n", {eighty, "12345\n", "C\n"}},
         {"80 characters leave the LF a piece", eighty + "\r\n", {eighty, "\n"}},
-        {"CR LF across a chunk end", crAtChunkEnd + "\r\nZ\n",
-         {std::string(80, 'y'), std::string(80, 'y'), std::string(80, 'y'), std::string(80, 'y'),
-          std::string(80, 'y'), std::string(80, 'y'), std::string(31, 'y') + "\n", "Z\n"}},
+        {"CR LF across a chunk end", crAtChunkEnd + "\r\nZ\n", piecesOf(crAtChunkEnd, "Z\n")},
     };
     for (const Case& c : cases) {
         ReadResult read = readAll(c.contents);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-constexpr uint16_t TextChunkSize = 512;
+constexpr uint16_t TextChunkSize = 4096;
 
 // An open text file and the bytes read ahead from it.
 struct TextFile {
