@@ -1,0 +1,107 @@
+#include "convert/board_text.h"
+
+#include "convert/source_reader.h"
+#include "convert/tokens.h"
+
+const char* const BoardFileName = "BBS.TXT";
+
+namespace {
+
+constexpr int16_t NoFault = -1;
+// A PATH item ends its line; the reader goes on with the next one.
+constexpr int16_t LineDone = -2;
+constexpr int NoBoard = -1;
+constexpr int LongestBoardPath = PathSize - 1;
+constexpr int LongestBoardName = sizeof(BoardEntry::name) - 2;          // 38
+constexpr int LongestBoardFileName = sizeof(BoardEntry::fileName) - 2;  // 8
+constexpr int FlagCount = 4;
+
+// The letters of a flags item by position, and the bits they set.
+constexpr char FlagLetters[FlagCount] = {'R', 'W', 'B', 'A'};
+constexpr uint16_t FlagBits[FlagCount] = {BoardRead, BoardWrite, BoardBinary, BoardAutoUnread};
+
+// Where the reader stands between items: the selected board and the PATH
+// items seen in the file.
+struct BoardCursor {
+    int current = NoBoard;
+    int pathItems = 0;
+};
+
+int16_t readPathItem(HostConfig& host, BoardCursor& at, char*& cursor) {
+    if (++at.pathItems > MaxBoardPaths) return TooManyBoardPaths;
+    int k = takeNumber(cursor) - 1;
+    if (k < 0 || k >= MaxBoardPaths) return BadBoardPathNumber;
+    char* path = host.boardPaths[k];
+    if (path[0] != '\0') return DuplicateBoardPath;
+    if (skipBlanks(cursor) == 0 || *cursor++ != '"') return BadBoardPath;
+    if (*cursor == '"') return LineDone;  // empty value: the path stays empty
+    if (takeDelimited(path, cursor, '"', LongestBoardPath) != 0) return BadBoardPath;
+    return LineDone;
+}
+
+int16_t readBracketText(BoardEntry& board, char*& cursor) {
+    if (board.name[0] == '\0')
+        return takeDelimited(board.name, cursor, ']', LongestBoardName) == 0 ? NoFault : BadBoardName;
+    if (board.fileName[0] == '\0')
+        return takeDelimited(board.fileName, cursor, ']', LongestBoardFileName) == 0 ? NoFault
+                                                                                     : BadBoardFileName;
+    return InvalidItem;
+}
+
+// Four characters in fixed positions, each its letter or "-". The bits of
+// the characters before a faulty one stay set.
+int16_t readFlags(BoardEntry& board, char*& cursor) {
+    for (int i = 0; i < FlagCount; ++i) {
+        char c = *cursor;
+        if (c == FlagLetters[i])
+            board.flags = static_cast<uint16_t>(board.flags | FlagBits[i]);
+        else if (c != '-')
+            return InvalidItem;
+        ++cursor;
+    }
+    return NoFault;
+}
+
+// Reads one item at the cursor. NoFault, LineDone, or the message number.
+int16_t readBoardItem(HostConfig& host, BoardEntry* boards, int16_t count, BoardCursor& at,
+                      char*& cursor) {
+    if (takeKeyword(cursor, "BBS")) {
+        at.current = takeNumber(cursor) - 1;
+        return at.current < 0 || at.current >= count ? BadBoardNumber : NoFault;
+    }
+    if (takeKeyword(cursor, "PATH")) return readPathItem(host, at, cursor);
+    if (at.current == NoBoard) return InvalidItem;
+
+    BoardEntry& board = boards[at.current];
+    if (*cursor == 'P') {
+        ++cursor;
+        int path = takeNumber(cursor);
+        if (path < 1 || path > MaxBoardPaths) return BadBoardPathNumber;
+        board.pathNumber = static_cast<int16_t>(path);
+        return NoFault;
+    }
+    if (*cursor == '[') {
+        ++cursor;
+        return readBracketText(board, cursor);
+    }
+    return readFlags(board, cursor);
+}
+
+}  // namespace
+
+int16_t readBoardText(HostConfig& host, BoardEntry* boards, int16_t count) {
+    SourceReader reader;
+    if (openSource(reader, BoardFileName) != 0) return -1;
+    BoardCursor at;
+    while (readSourceLine(reader)) {
+        char* cursor = reader.line;
+        for (;;) {
+            unsigned char first = skipBlanks(cursor);
+            if (first == 0 || first == '#') break;
+            int16_t result = readBoardItem(host, boards, count, at, cursor);
+            if (result == LineDone) break;
+            if (result != NoFault) return failSource(reader, result);
+        }
+    }
+    return finishSource(reader);
+}

@@ -1,0 +1,222 @@
+#include "convert/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "convert/reader_test_support.h"
+#include "convert/source_reader.h"
+#include "store/config_file.h"
+#include "testing/scratch_dir.h"
+
+namespace {
+
+const std::string Banner = "ホストプログラム「軌道」設定ファイルコンバーター\n";
+const std::string NotUpdated = "設定ファイル読み込み失敗\nORBIT.CNFは更新されませんでした。\n";
+
+const char* const GoodHost =
+    "MODEM1 \"ATZ\"\r\nMAIL \"A:\\MAIL\"\r\nLINE1 B2400 'CROSS'\r\nLINE2 B9600 'MODEM' M1\r\n"
+    "LINE5 B38400 'CROSS' M2\r\nLINE1 B19200 'MODEM' M1\r\n";
+const char* const GoodMenu = "MENU1 [メイン] [MAIN] F1 '2\r\nMENU2 [掲示板] [BBS] F2 '1\r\n";
+const char* const GoodBoards = "PATH1 \"A:\\BBS\"\r\nBBS1 [雑談] [CHAT] RW--\r\n";
+
+struct DriverRun : InMemoryRun {
+    DriverRun(const char* host = GoodHost, const char* menu = GoodMenu, const char* boards = GoodBoards) {
+        if (host) dos.files["HOST.TXT"] = host;
+        if (menu) dos.files["MENU.TXT"] = menu;
+        if (boards) dos.files["BBS.TXT"] = boards;
+    }
+    // The records of the ORBIT.CNF that the run left.
+    struct Loaded {
+        HostConfig host{};
+        BoardIoConfig boardIo{};
+        MenuEntry menus[MaxMenus]{};
+        BoardEntry boards[MaxBoards]{};
+    };
+    Loaded load() {
+        Loaded loaded;
+        EXPECT_EQ(loadConfiguration(loaded.host, loaded.menus, loaded.boards, loaded.boardIo), 0);
+        return loaded;
+    }
+};
+
+TEST(RunConvert, SuccessfulRunPrintsItsLinesAndWritesTheFile) {
+    DriverRun run;
+    EXPECT_EQ(runConvert(), ConvertSucceeded);
+    EXPECT_EQ(run.console.output,
+              Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\nコンバート終了\n");
+    ASSERT_EQ(run.dos.files["ORBIT.CNF"].size(), static_cast<size_t>(ConfigFileSize));
+    EXPECT_EQ(run.dos.files.size(), 4u);  // no temporary file left
+    EXPECT_EQ(run.dos.liveBlocks, 0);
+    EXPECT_TRUE(run.dos.handles.empty());
+
+    const std::string& image = run.dos.files["ORBIT.CNF"];
+    // Line 2 at offset 6: 9600 bps is baudIndex 5, modem, command 1.
+    EXPECT_EQ(image.substr(6, 6), std::string("\x05\x00\x01\x00\x01\x00", 6));
+    EXPECT_EQ(image.substr(HostOffset + offsetof(HostConfig, sysopHandle), 13),
+              std::string("Ｚ－ＥＬＫＯ") + '\0');
+    EXPECT_EQ(image.substr(HostOffset + offsetof(HostConfig, sysopHandle) + 2, 2), "\x81\x7c");
+    EXPECT_EQ(image.substr(BoardIoOffset, 4), std::string("\x00\x00\x50\x00", 4));
+    EXPECT_EQ(image.substr(MenusOffset + sizeof(MenuEntry), 7), std::string("掲示板\0", 7));
+    EXPECT_EQ(image.substr(BoardsOffset + offsetof(BoardEntry, flags), 4), std::string("\x00\xc0\x01\x00", 4));
+}
+
+TEST(RunConvert, CompletesTheLinesThatTheSourcesLeftOpen) {
+    DriverRun run;
+    ASSERT_EQ(runConvert(), ConvertSucceeded);
+    DriverRun::Loaded loaded = run.load();
+    const HostConfig& host = loaded.host;
+    EXPECT_EQ(host.lineCount, 3);  // lines 1, 2 and 5
+    struct Expected {
+        int16_t baudIndex;
+        uint8_t connection, modemCommand;
+    } lines[MaxLines] = {{6, Modem, 1}, {5, Modem, 1}, {6, Modem, 1}, {6, Modem, 1}, {7, CrossCable, 2},
+                         {6, Modem, 1}, {6, Modem, 1}, {6, Modem, 1}, {6, Modem, 1}};
+    for (int i = 0; i < MaxLines; ++i) {
+        EXPECT_EQ(host.lines[i].baudIndex, lines[i].baudIndex) << i;
+        EXPECT_EQ(host.lines[i].connection, lines[i].connection) << i;
+        EXPECT_EQ(host.lines[i].modemCommand, lines[i].modemCommand) << i;
+        EXPECT_EQ(host.lines[i].lineReserved, 0) << i;
+    }
+}
+
+TEST(RunConvert, SourcesWithoutItemsGiveTheStartState) {
+    DriverRun run("# nothing\n", "\n", "# none\n");
+    ASSERT_EQ(runConvert(), ConvertSucceeded);
+    DriverRun::Loaded loaded = run.load();
+    EXPECT_STREQ(loaded.host.sysopId, "ZELKO");
+    EXPECT_STREQ(loaded.host.sysopHandle, "Ｚ－ＥＬＫＯ");
+    EXPECT_EQ(loaded.host.lineCount, 0);
+    EXPECT_EQ(loaded.host.mailPath[0], '\0');
+    EXPECT_EQ(loaded.boardIo.interruptChoice, 0);
+    EXPECT_EQ(loaded.boardIo.ioBase, 0x50);
+    for (const LineConfig& line : loaded.host.lines) EXPECT_EQ(line.baudIndex, 6);
+    for (const MenuEntry& menu : loaded.menus) {
+        EXPECT_EQ(menu.name[0], '\0');
+        EXPECT_EQ(menu.restriction, 1);
+        EXPECT_EQ(menu.functionCode, 0);
+        EXPECT_EQ(menu.returnMenu, 1);
+    }
+    for (const BoardEntry& board : loaded.boards) {
+        EXPECT_EQ(board.flags, 0);
+        EXPECT_EQ(board.pathNumber, 1);
+    }
+}
+
+TEST(RunConvert, AFailingSourceWritesNothing) {
+    struct Case {
+        const char* name;
+        const char* host;
+        const char* menu;
+        const char* boards;
+        std::string output;
+    } cases[] = {
+        {"HOST.TXT missing", nullptr, GoodMenu, GoodBoards,
+         Banner + "HOST.TXT読み込み\nHOST.TXT がオープンできません。\n" + NotUpdated},
+        {"a typo in MENU.TXT", GoodHost, "MENU1 [TOP]\nMENU2 [A] f1\n", GoodBoards,
+         Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\n" +
+             sourceError("MENU.TXT", 2, SourceMessages[InvalidItem]) + NotUpdated},
+        {"BBS.TXT empty", GoodHost, GoodMenu, "",
+         Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\nデータがありません。\n" + NotUpdated},
+    };
+    for (const Case& c : cases) {
+        for (bool existing : {true, false}) {
+            DriverRun run(c.host, c.menu, c.boards);
+            std::string old = std::string("old configuration\0kept", 22);
+            if (existing) run.dos.files["ORBIT.CNF"] = old;
+            EXPECT_EQ(runConvert(), ConvertFailed) << c.name;
+            EXPECT_EQ(run.console.output, c.output) << c.name;
+            if (existing)
+                EXPECT_EQ(run.dos.files["ORBIT.CNF"], old) << c.name;
+            else
+                EXPECT_FALSE(run.dos.files.count("ORBIT.CNF")) << c.name;
+            EXPECT_EQ(run.dos.liveBlocks, 0) << c.name;
+            EXPECT_EQ(run.dos.writes, 0) << c.name;
+        }
+    }
+}
+
+TEST(RunConvert, LaterSourcesAreNotReadAfterAFault) {
+    DriverRun run(GoodHost, "F1\n", nullptr);  // BBS.TXT missing would say so if opened
+    EXPECT_EQ(runConvert(), ConvertFailed);
+    EXPECT_EQ(run.dos.opens, 2);
+    EXPECT_EQ(run.console.output.find("BBS.TXT"), std::string::npos);
+}
+
+TEST(RunConvert, AFailedWriteKeepsTheOldFile) {
+    struct Case {
+        const char* name;
+        int failWrite, failRename, failCreate;
+        size_t writeShortBy;
+    } cases[] = {
+        {"write fails", 1, 0, 0, 0},
+        {"short write", 0, 0, 0, 1},
+        {"rename fails", 0, 1, 0, 0},
+        {"temporary file not created", 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        DriverRun run;
+        const std::string old(60000, 'x');
+        run.dos.files["ORBIT.CNF"] = old;
+        run.dos.failWrite = c.failWrite;
+        run.dos.failRename = c.failRename;
+        run.dos.failCreate = c.failCreate;
+        run.dos.writeShortBy = c.writeShortBy;
+        EXPECT_EQ(runConvert(), ConvertFailed) << c.name;
+        EXPECT_EQ(run.console.output, Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\n" +
+                                          "コンバートファイル書き込み失敗\n")
+            << c.name;
+        EXPECT_EQ(run.dos.files["ORBIT.CNF"], old) << c.name;
+        EXPECT_EQ(run.dos.files.size(), 4u) << c.name;  // no temporary file left
+        EXPECT_EQ(run.dos.liveBlocks, 0) << c.name;
+    }
+}
+
+TEST(RunConvert, MissingTableMemoryEndsTheRun) {
+    for (int failing : {1, 2}) {
+        DriverRun run;
+        run.dos.failAllocate = failing;
+        EXPECT_EQ(runConvert(), ConvertFailed);
+        EXPECT_EQ(run.console.output, Banner + "メモリが足りません.\nORBIT.CNFは更新されませんでした。\n");
+        EXPECT_EQ(run.dos.allocations, 2);  // both tables asked for
+        EXPECT_EQ(run.dos.liveBlocks, 0);
+        EXPECT_EQ(run.dos.opens, 0);
+    }
+}
+
+TEST(RunConvert, MemoryUseDoesNotGrowWithTheSources) {
+    std::string menus;
+    for (int i = 1; i <= MaxMenus; ++i)
+        menus += "MENU" + std::to_string(i) + " [メニュー" + std::to_string(i) + "] [M" + std::to_string(i) +
+                 "] F1 L1 R1 '1 '2 '3 '4 '5 '6 '7 '8\r\n";
+    DriverRun run(GoodHost, menus.c_str(), GoodBoards);
+    ASSERT_EQ(runConvert(), ConvertSucceeded);
+    EXPECT_EQ(run.dos.allocations, 5);  // two tables and one line buffer per source
+    EXPECT_EQ(run.dos.writes, 1);       // the whole image in one write
+}
+
+TEST(RunConvert, WithTheRealFilesOrbitCnfAsADirectoryIsRefused) {
+    ScratchDirectory scratch;
+    scratch.writeFile("HOST.TXT", GoodHost);
+    scratch.writeFile("MENU.TXT", GoodMenu);
+    scratch.writeFile("BBS.TXT", GoodBoards);
+    ASSERT_EQ(::mkdir("ORBIT.CNF", 0755), 0);
+    FakeConsole console;
+    ScopedConsoleDevice inForce(console);
+    EXPECT_EQ(runConvert(), ConvertFailed);
+    EXPECT_EQ(console.output, Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\n" +
+                                  "コンバートファイル書き込み失敗\n");
+    EXPECT_TRUE(std::filesystem::is_directory("ORBIT.CNF"));
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path)) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 4);  // the sources and the directory, no temporary file
+}
+
+}  // namespace

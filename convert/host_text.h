@@ -1,0 +1,13 @@
+// HOST.TXT: modem commands, the four storage paths and the lines.
+#pragma once
+
+#include <cstdint>
+
+#include "store/config.h"
+
+extern const char* const HostFileName;  // "HOST.TXT"
+
+// Reads HOST.TXT of the current directory into `host`, one item a line.
+// 0 when the whole file was read; -1 after printing the first fault, with
+// what earlier lines stored kept.
+int16_t readHostText(HostConfig& host);

@@ -1,0 +1,83 @@
+#include "convert/menu_text.h"
+
+#include "convert/source_reader.h"
+#include "convert/tokens.h"
+
+const char* const MenuFileName = "MENU.TXT";
+
+namespace {
+
+constexpr int16_t NoFault = -1;
+constexpr int NoMenu = -1;
+constexpr int LongestMenuName = sizeof(MenuEntry::name) - 2;        // 18
+constexpr int LongestJumpCode = sizeof(MenuEntry::jumpCode) - 2;    // 8
+constexpr int LongestTextParam = sizeof(MenuEntry::textParam) - 2;  // 16
+constexpr int ParamByteMask = 0xFF;
+
+// Where the reader stands between items: the selected menu and the numeric
+// parameters given since it was selected.
+struct MenuCursor {
+    int current = NoMenu;
+    int paramCount = 0;
+};
+
+int16_t readBracketText(MenuEntry& menu, char*& cursor) {
+    if (menu.name[0] == '\0')
+        return takeDelimited(menu.name, cursor, ']', LongestMenuName) == 0 ? NoFault : BadMenuName;
+    if (menu.jumpCode[0] == '\0')
+        return takeDelimited(menu.jumpCode, cursor, ']', LongestJumpCode) == 0 ? NoFault : BadJumpCode;
+    return InvalidItem;
+}
+
+// Reads one item at the cursor. NoFault, or the message number.
+int16_t readMenuItem(MenuEntry* menus, int16_t count, MenuCursor& at, char*& cursor) {
+    if (takeKeyword(cursor, "MENU")) {
+        at.current = takeNumber(cursor) - 1;
+        if (at.current < 0 || at.current >= count) return BadMenuNumber;
+        at.paramCount = 0;
+        return NoFault;
+    }
+    if (at.current == NoMenu) return NoMenuNumber;
+
+    MenuEntry& menu = menus[at.current];
+    switch (*cursor++) {
+    case '[':
+        return readBracketText(menu, cursor);
+    case '"':
+        if (menu.textParam[0] != '\0') return TooManyParameters;
+        return takeDelimited(menu.textParam, cursor, '"', LongestTextParam) == 0 ? NoFault : BadParameter;
+    case '\'':
+        if (at.paramCount >= MenuParamCount) return TooManyParameters;
+        menu.params[at.paramCount++] = static_cast<uint8_t>(takeNumber(cursor) & ParamByteMask);
+        return NoFault;
+    case 'F':
+        menu.functionCode = takeNumber(cursor);
+        return NoFault;
+    case 'L':
+        menu.restriction = takeNumber(cursor);
+        return NoFault;
+    case 'R':
+        menu.returnMenu = takeNumber(cursor);
+        return NoFault;
+    default:
+        return InvalidItem;
+    }
+}
+
+}  // namespace
+
+int16_t readMenuText(MenuEntry* menus, int16_t count) {
+    SourceReader reader;
+    if (openSource(reader, MenuFileName) != 0) return -1;
+    MenuCursor at;
+    while (readSourceLine(reader)) {
+        char* cursor = reader.line;
+        for (;;) {
+            unsigned char first = skipBlanks(cursor);
+            if (first == 0 || first == '#') break;
+            int16_t fault = readMenuItem(menus, count, at, cursor);
+            if (fault != NoFault) return failSource(reader, fault);
+        }
+    }
+    return finishSource(reader);
+}

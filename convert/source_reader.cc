@@ -1,0 +1,98 @@
+#include "convert/source_reader.h"
+
+#include "console/console.h"
+#include "store/dos.h"
+
+const char* const SourceMessages[SourceMessageCount] = {
+    "メニュー番号が異常です。",
+    "メニュー名が異常です。",
+    "ジャンプ名が異常です。",
+    "メニュー番号がありません。",
+    "機能パラメータが多すぎます。",
+    "機能パラメータが異常です。",
+    "無効なパラメータがあります。",
+    "ＢＢＳ番号が異常です。",
+    nullptr,
+    "ボードファイル指定パス群が多すぎます。",
+    "ボードファイル指定パスの番号が異常です。",
+    "ボードファイル指定パスの番号が重複しています。",
+    "ボードファイル指定パスが異常です。",
+    "ボード名が異常です。",
+    "ボードファイル名が異常です。",
+    "モデム初期化コマンドの番号が異常です。",
+    "モデム初期化コマンドの番号が重複しています。",
+    "モデム初期化コマンド指定が異常です。",
+    "二重定義です。",
+    "パス指定が異常です。",
+    "回線設定番号が異常です。",
+    "回線設定が異常です。",
+    "ボーレートが異常です。",
+    "接続状況指定が異常です。",
+};
+
+namespace {
+
+constexpr char Bell = '\x07';
+
+void closeSource(SourceReader& reader) {
+    closeTextFile(reader.file);
+    freeLineBuffer(reader.line);
+    reader.line = nullptr;
+}
+
+}  // namespace
+
+char* allocateLineBuffer() {
+    char* buffer = static_cast<char*>(allocateMemory(LineBufferSize));
+    if (buffer == nullptr) consolePrint("メモリが足りません。\n");
+    return buffer;
+}
+
+void freeLineBuffer(char* buffer) {
+    if (buffer != nullptr) freeMemory(buffer);
+}
+
+int16_t openSource(SourceReader& reader, const char* fileName) {
+    reader.fileName = fileName;
+    reader.lineNumber = 0;
+    reader.file.handle = NoHandle;
+    reader.line = allocateLineBuffer();
+    if (reader.line == nullptr) return -1;
+    if (openTextFile(reader.file, fileName) != 0) {
+        consolePrint("%s がオープンできません。\n", fileName);
+        closeSource(reader);
+        return -1;
+    }
+    return 0;
+}
+
+bool readSourceLine(SourceReader& reader) {
+    if (!readTextLine(reader.file, reader.line, LineBufferSize)) return false;
+    ++reader.lineNumber;
+    return true;
+}
+
+int16_t finishSource(SourceReader& reader) {
+    int16_t result = 0;
+    if (reader.file.failed) {
+        // A source that could not be read to its end is not taken as read.
+        result = -1;
+    } else if (reader.lineNumber == 0) {
+        consolePrint("データがありません。\n");
+        result = -1;
+    }
+    closeSource(reader);
+    return result;
+}
+
+int16_t failSource(SourceReader& reader, int16_t message) {
+    reportSourceError(reader.fileName, reader.lineNumber, message);
+    closeSource(reader);
+    return -1;
+}
+
+void reportSourceError(const char* fileName, int32_t lineNumber, int16_t message) {
+    const char* text = message >= 0 && message < SourceMessageCount ? SourceMessages[message] : nullptr;
+    consolePrint("%c%s\n", Bell, fileName);
+    consolePrint("Line %ld:%s\n", static_cast<long>(lineNumber), text != nullptr ? text : "");
+}

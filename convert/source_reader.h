@@ -1,0 +1,73 @@
+// What the three source readers share: the line buffer, the reading loop
+// with its line numbers, and the numbered error report.
+#pragma once
+
+#include <cstdint>
+
+#include "convert/text_file.h"
+
+// 80 characters and a NUL: longer physical lines are read in pieces of 80,
+// each counted as a line of its own.
+constexpr int LineBufferSize = 81;
+
+// Message numbers of SourceMessages. There is no message 8.
+constexpr int16_t BadMenuNumber = 0;
+constexpr int16_t BadMenuName = 1;
+constexpr int16_t BadJumpCode = 2;
+constexpr int16_t NoMenuNumber = 3;
+constexpr int16_t TooManyParameters = 4;
+constexpr int16_t BadParameter = 5;
+constexpr int16_t InvalidItem = 6;
+constexpr int16_t BadBoardNumber = 7;
+constexpr int16_t TooManyBoardPaths = 9;
+constexpr int16_t BadBoardPathNumber = 10;
+constexpr int16_t DuplicateBoardPath = 11;
+constexpr int16_t BadBoardPath = 12;
+constexpr int16_t BadBoardName = 13;
+constexpr int16_t BadBoardFileName = 14;
+constexpr int16_t BadModemNumber = 15;
+constexpr int16_t DuplicateModemNumber = 16;
+constexpr int16_t BadModemCommand = 17;
+constexpr int16_t DuplicateDefinition = 18;
+constexpr int16_t BadPath = 19;
+constexpr int16_t BadLineNumber = 20;
+constexpr int16_t BadLineSetting = 21;
+constexpr int16_t BadBaudRate = 22;
+constexpr int16_t BadConnection = 23;
+constexpr int16_t SourceMessageCount = 24;
+
+// Error texts by message number; entry 8 is null.
+extern const char* const SourceMessages[SourceMessageCount];
+
+// One source being read: its name, line buffer, line number and file.
+struct SourceReader {
+    const char* fileName;  // "HOST.TXT", "MENU.TXT" or "BBS.TXT"
+    char* line;            // the current line, LineBufferSize bytes
+    int32_t lineNumber;    // lines (pieces) read so far
+    TextFile file;
+};
+
+// The 81-byte line buffer, or null after printing the memory message.
+char* allocateLineBuffer();
+// Releases a buffer of allocateLineBuffer.
+void freeLineBuffer(char* buffer);
+
+// Obtains the line buffer and opens the source, printing the memory or the
+// open failure message. 0, or -1 with nothing left open or allocated.
+int16_t openSource(SourceReader& reader, const char* fileName);
+
+// Reads the next line into the reader's buffer and counts it. False at the
+// end of the file.
+bool readSourceLine(SourceReader& reader);
+
+// Ends a source read to its end: -1 after "データがありません。" when it
+// held no line, or when a read failed; else 0. Closes and releases.
+int16_t finishSource(SourceReader& reader);
+
+// Ends a source at a faulty item: reports it with the current line number,
+// closes and releases. Always -1.
+int16_t failSource(SourceReader& reader, int16_t message);
+
+// Prints the bell and the file name on one line, then "Line n:" and the
+// text of the message.
+void reportSourceError(const char* fileName, int32_t lineNumber, int16_t message);

@@ -1,0 +1,133 @@
+#include "convert/source_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "convert/reader_test_support.h"
+
+namespace {
+
+// Every line that the reading loop gives for `contents`, and its result.
+struct ReadResult {
+    std::vector<std::string> lines;
+    int16_t result;
+    std::string output;
+};
+
+ReadResult readAll(const std::string& contents) {
+    InMemoryRun run;
+    run.dos.files["HOST.TXT"] = contents;
+    ReadResult read{{}, -1, ""};
+    SourceReader reader;
+    if (openSource(reader, "HOST.TXT") == 0) {
+        while (readSourceLine(reader)) {
+            read.lines.push_back(reader.line);
+            EXPECT_EQ(reader.lineNumber, static_cast<int32_t>(read.lines.size()));
+        }
+        read.result = finishSource(reader);
+    }
+    EXPECT_EQ(run.dos.liveBlocks, 0);
+    EXPECT_TRUE(run.dos.handles.empty());
+    read.output = run.console.output;
+    return read;
+}
+
+using Lines = std::vector<std::string>;
+
+// The lines that a physical line `text` and LF, then `next`, are read as.
+Lines piecesOf(const std::string& text, const std::string& next) {
+    const size_t piece = LineBufferSize - 1;
+    Lines lines;
+    size_t at = 0;
+    for (; at + piece <= text.size(); at += piece) lines.push_back(text.substr(at, piece));
+    lines.push_back(text.substr(at) + "\n");
+    lines.push_back(next);
+    return lines;
+}
+
+TEST(ReadingLoop, ReadsLinesAsDosTextMode) {
+    std::string eighty(80, 'x');
+    std::string crAtChunkEnd = std::string(TextChunkSize - 1, 'y');
+    struct Case {
+        const char* name;
+        std::string contents;
+        Lines lines;
+    } cases[] = {
+        {"LF ends", "A\nB\n", {"A\n", "B\n"}},
+        {"CR LF ends", "A\r\nB\r\n", {"A\n", "B\n"}},
+        {"a lone CR stays", "A\rB\r", {"A\rB\r"}},
+        {"no final LF", "A\nB", {"A\n", "B"}},
+        {"0x1A ends the file", "A\r\n\x1a" "B\n", {"A\n"}},
+        {"one empty line", "\n", {"\n"}},
+        {"85 characters in two pieces", eighty + "12345\n" + "C\n", {eighty, "12345\n", "C\n"}},
+        {"80 characters leave the LF a piece", eighty + "\r\n", {eighty, "\n"}},
+        {"CR LF across a chunk end", crAtChunkEnd + "\r\nZ\n", piecesOf(crAtChunkEnd, "Z\n")},
+    };
+    for (const Case& c : cases) {
+        ReadResult read = readAll(c.contents);
+        EXPECT_EQ(read.lines, c.lines) << c.name;
+        EXPECT_EQ(read.result, 0) << c.name;
+        EXPECT_EQ(read.output, "") << c.name;
+    }
+}
+
+TEST(ReadingLoop, NoLineAtAllIsNoData) {
+    for (const std::string& contents : {std::string(), std::string("\x1a"), std::string("\x1a\nA\n")}) {
+        ReadResult read = readAll(contents);
+        EXPECT_TRUE(read.lines.empty());
+        EXPECT_EQ(read.result, -1);
+        EXPECT_EQ(read.output, "データがありません。\n");
+    }
+}
+
+TEST(ReadingLoop, MissingSourceAndMissingMemory) {
+    {
+        InMemoryRun run;
+        SourceReader reader;
+        EXPECT_EQ(openSource(reader, "MENU.TXT"), -1);
+        EXPECT_EQ(run.console.output, "MENU.TXT がオープンできません。\n");
+        EXPECT_EQ(run.dos.liveBlocks, 0);
+    }
+    {
+        InMemoryRun run;
+        run.dos.files["BBS.TXT"] = "BBS1\n";
+        run.dos.failAllocate = 1;
+        SourceReader reader;
+        EXPECT_EQ(openSource(reader, "BBS.TXT"), -1);
+        EXPECT_EQ(run.console.output, "メモリが足りません。\n");
+        EXPECT_EQ(run.dos.opens, 0);  // nothing opened without a buffer
+    }
+}
+
+TEST(ReadingLoop, AFailedReadFailsTheSource) {
+    InMemoryRun run;
+    run.dos.files["HOST.TXT"] = "MAIL \"A:\\\"\n";
+    run.dos.failRead = 1;
+    SourceReader reader;
+    ASSERT_EQ(openSource(reader, "HOST.TXT"), 0);
+    EXPECT_FALSE(readSourceLine(reader));
+    EXPECT_EQ(finishSource(reader), -1);
+    EXPECT_TRUE(run.dos.handles.empty());
+    EXPECT_EQ(run.dos.liveBlocks, 0);
+}
+
+TEST(ReportSourceError, PrintsBellFileLineAndMessage) {
+    InMemoryRun run;
+    reportSourceError("MENU.TXT", 12, BadMenuName);
+    EXPECT_EQ(run.console.takeOutput(), "\x07MENU.TXT\nLine 12:メニュー名が異常です。\n");
+    reportSourceError("BBS.TXT", 70000, BadBoardNumber);  // beyond 16 bits, in full
+    EXPECT_EQ(run.console.takeOutput(), "\x07" "BBS.TXT\nLine 70000:ＢＢＳ番号が異常です。\n");
+}
+
+TEST(SourceMessages, AreCp932Bytes) {
+    EXPECT_EQ(SourceMessages[8], nullptr);
+    // "ソ" ends in the byte of a backslash, a trap for any non-CP932 path.
+    EXPECT_EQ(std::string("ソ"), "\x83\x5c");
+    EXPECT_EQ(std::string(SourceMessages[BadMenuName]),
+              "\x83\x81\x83\x6a\x83\x85\x81\x5b\x96\xbc\x82\xaa\x88\xd9\x8f\xed\x82\xc5\x82\xb7\x81\x42");
+    EXPECT_EQ(std::string(SourceMessages[BadBoardNumber]).substr(0, 6), "\x82\x61\x82\x61\x82\x72");
+}
+
+}  // namespace
