@@ -63,22 +63,22 @@ std::string reverseIn(int colour, const std::string& setForeground,
 }  // namespace
 
 TerminalCaps ansiTerminalCaps() {
-    TerminalCaps caps;
-    caps.clearScreen = "\x1b[H\x1b[2J";
-    caps.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
-    caps.eraseBelow = "\x1b[J";
-    caps.normal = "\x1b[m";
-    caps.hideCursor = "\x1b[?25l";
-    caps.showCursor = "\x1b[?25h";
-    caps.reverseGreen = "\x1b[32m\x1b[7m";
-    caps.reverseWhite = "\x1b[37m\x1b[7m";
-    caps.redText = "\x1b[31m";
-    caps.keyUp = "\x1b[A";
-    caps.keyDown = "\x1b[B";
-    caps.keyRight = "\x1b[C";
-    caps.keyLeft = "\x1b[D";
-    caps.keyBackspace = "\x7f";
-    return caps;
+    return TerminalCaps{
+        .clearScreen = "\x1b[H\x1b[2J",
+        .cursorAddress = "\x1b[%i%p1%d;%p2%dH",
+        .eraseBelow = "\x1b[J",
+        .normal = "\x1b[m",
+        .hideCursor = "\x1b[?25l",
+        .showCursor = "\x1b[?25h",
+        .reverseGreen = "\x1b[32m\x1b[7m",
+        .reverseWhite = "\x1b[37m\x1b[7m",
+        .redText = "\x1b[31m",
+        .keyUp = "\x1b[A",
+        .keyDown = "\x1b[B",
+        .keyRight = "\x1b[C",
+        .keyLeft = "\x1b[D",
+        .keyBackspace = "\x7f",
+    };
 }
 
 int16_t loadTerminalCaps(const char* name, int fd, TerminalCaps& caps) {
