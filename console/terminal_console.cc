@@ -80,6 +80,8 @@ void TerminalConsole::gatherKeys(int milliseconds) {
 
 bool TerminalConsole::keyWaiting() {
     flush();
+    // A break stays in force: no key typed before it counts any more.
+    if (breakSignalled() || decoder.breakTyped) throw BreakRequested{};
     if (keyCodeReady(decoder)) return true;
     gatherKeys(KeyPollMilliseconds);
     return keyCodeReady(decoder);
@@ -87,6 +89,7 @@ bool TerminalConsole::keyWaiting() {
 
 uint8_t TerminalConsole::readKeyCode() {
     flush();
+    if (breakSignalled() || decoder.breakTyped) throw BreakRequested{};
     while (!keyCodeReady(decoder)) gatherKeys(KeyPollMilliseconds);
     return takeKeyCode(decoder);
 }
