@@ -25,6 +25,8 @@ static_assert(sizeof MakerNotice - 1 == 39, "the notice fills row 1 after the 41
 
 // The current directory is read into a buffer of this size.
 constexpr size_t DirectoryBufferSize = 255;
+// The longest name that a default path adds to the current directory.
+constexpr size_t LongestDefaultName = sizeof "\\USERDAT.TXT" - 1;
 
 // Line defaults: the first line is the slower one.
 constexpr int16_t FirstLineBaud = 6;   // 19200 bps
@@ -51,9 +53,11 @@ const char* const MainItems[] = {"終了", "ホスト環境設定", "メニュ�
 const char* const ExitItems[] = {"継続", "設定を保存して終了", "設定を保存せず終了", nullptr};
 const char* const SaveItems[] = {"いいえ", "はい", nullptr};
 
-// A path default: `name` under the current directory.
+// A path default: `name` under the current directory, which fillFreshDefaults
+// has made short enough for every default name.
 void formatDefaultPath(char* field, const char* directory, const char* name) {
-    std::snprintf(field, PathSize, "%s\\%s", directory, name);
+    int length = std::snprintf(field, PathSize, "%s\\%s", directory, name);
+    static_cast<void>(length);
 }
 
 // Obtains a zero-filled block, or null.
@@ -92,6 +96,9 @@ void fillFreshDefaults() {
     BoardIo = BoardIoConfig{};
     char directory[DirectoryBufferSize];
     dosServices().currentDirectory(directory, sizeof directory);
+    // Every default path must fit its field whole: a directory too long for
+    // the longest of them counts as none, so that no path is cut.
+    if (std::strlen(directory) + LongestDefaultName >= PathSize) directory[0] = '\0';
 
     for (int i = 0; i < MaxLines; ++i) {
         Host.lines[i].baudIndex = i == 0 ? FirstLineBaud : OtherLinesBaud;

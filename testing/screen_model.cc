@@ -166,7 +166,7 @@ void feedByte(ScreenModel& screen, unsigned char byte) {
         ADD_FAILURE() << "lead byte without a trail byte: " << printable(std::string_view(pair, 2));
     }
     switch (byte) {
-    case Escape: screen.sequence = "\x1b"; return;
+    case Escape: screen.sequence.push_back(Escape); return;  // the sequence is empty here
     case '\r': screen.column = 0; return;
     case '\n': lineFeed(screen); return;
     case '\b':

@@ -1,0 +1,302 @@
+#include "setup/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "setup/setup_config.h"
+#include "store/config_file.h"
+#include "testing/fake_console.h"
+#include "testing/fake_dos.h"
+#include "testing/scratch_dir.h"
+#include "testing/screen_model.h"
+
+namespace {
+
+constexpr int BrokenOff = -1;  // the keys ran out: the run ended as the break key ends it
+
+// Keys of the exit dialogue from the main menu.
+const std::string SaveAndLeave = "\x1b" "1\r" "1\r";
+const std::string LeaveWithoutSaving = "\x1b" "2\r";
+
+struct Session {
+    int status;
+    std::string output;
+};
+
+// The configuration file setup writes from its fresh defaults in `directory`.
+std::string freshDefaultsImage(const std::string& directory) {
+    HostConfig host{};
+    for (int i = 0; i < MaxLines; ++i) host.lines[i] = {static_cast<int16_t>(i == 0 ? 6 : 9), Modem, 0, 1, 0};
+    host.lineCount = 1;
+    std::strcpy(host.mailPath, (directory + "\\MAIL").c_str());
+    std::strcpy(host.dataPath, (directory + "\\DATA").c_str());
+    std::strcpy(host.workPath, (directory + "\\WORK").c_str());
+    std::strcpy(host.memberDataFile, (directory + "\\USERDAT.TXT").c_str());
+    std::strcpy(host.boardPaths[0], (directory + "\\BBS1").c_str());
+    std::strcpy(host.modemCommands[0], "ATZ");
+    std::strcpy(host.sysopId, "ZELKO");
+    std::strcpy(host.sysopHandle, "Ｚ－ＥＬＫＯ");
+    BoardIoConfig boardIo{0, 0x50};
+    MenuEntry menu{};
+    menu.restriction = 1;
+    menu.returnMenu = 1;
+    BoardEntry board{};
+    board.flags = 0xF000;
+    board.pathNumber = 1;
+
+    std::string image(reinterpret_cast<const char*>(&host), sizeof host);
+    image.append(reinterpret_cast<const char*>(&boardIo), sizeof boardIo);
+    for (int i = 0; i < MaxMenus; ++i) image.append(reinterpret_cast<const char*>(&menu), sizeof menu);
+    for (int i = 0; i < MaxBoards; ++i) image.append(reinterpret_cast<const char*>(&board), sizeof board);
+    return image;
+}
+
+struct Driver : testing::Test {
+    FakeDos dos;
+    ScopedDosServices dosScope{dos};
+
+    void SetUp() override {
+        Host = HostConfig{};
+        BoardIo = BoardIoConfig{};
+    }
+    void TearDown() override {
+        if (Menus != nullptr) freeMemory(Menus);
+        if (Boards != nullptr) freeMemory(Boards);
+        Menus = nullptr;
+        Boards = nullptr;
+    }
+
+    Session run(const std::string& keys) {
+        FakeConsole console(keys);
+        ScopedConsoleDevice scope(console);
+        int status;
+        try {
+            status = runSetup();
+        } catch (const BreakRequested&) {
+            status = BrokenOff;
+        }
+        EXPECT_TRUE(console.keysUsedUp());
+        return {status, console.output};
+    }
+};
+
+TEST_F(Driver, FreshDefaultsAreSavedIntoANewFile) {
+    Session done = run(SaveAndLeave);
+    EXPECT_EQ(done.status, 0);
+    ASSERT_TRUE(dos.files.count("ORBIT.CNF"));
+    const std::string& saved = dos.files["ORBIT.CNF"];
+    ASSERT_EQ(saved.size(), 49706u);
+    EXPECT_TRUE(saved == freshDefaultsImage("Z:\\BBS"));
+    EXPECT_EQ(std::string(saved.data() + 56), "Z:\\BBS\\MAIL");
+    EXPECT_TRUE(done.output.ends_with("\x1b[>5l\x1b[>1l"));
+    EXPECT_EQ(dos.liveBlocks, 2);  // the tables stay for the whole run
+}
+
+TEST_F(Driver, DefaultPathsStartFromTheCurrentDirectory) {
+    struct Case {
+        std::string directory;
+        std::string mailPath;
+        std::string memberDataFile;
+    };
+    const Case cases[] = {
+        {"Z:\\home\\bbs", "Z:\\home\\bbs\\MAIL", "Z:\\home\\bbs\\USERDAT.TXT"},
+        {"Z:\\", "Z:\\\\MAIL", "Z:\\\\USERDAT.TXT"},  // the root keeps its own backslash
+        {"", "\\MAIL", "\\USERDAT.TXT"},              // no directory could be given
+        {"Z:\\" + std::string(240, 'D'), "Z:\\" + std::string(240, 'D') + "\\MAIL",
+         "Z:\\" + std::string(240, 'D') + "\\USERDAT.TXT"},  // 243 bytes: the longest that fits
+        {"Z:\\" + std::string(241, 'D'), "\\MAIL", "\\USERDAT.TXT"},  // too long: none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.directory);
+        dos.directory = c.directory;
+        dos.files.clear();
+        EXPECT_EQ(run(SaveAndLeave).status, 0);
+        EXPECT_EQ(Host.mailPath, c.mailPath);
+        EXPECT_EQ(Host.memberDataFile, c.memberDataFile);
+        TearDown();
+    }
+}
+
+TEST_F(Driver, LoadOverDefaultsKeepsEveryByteOfTheFile) {
+    std::string image = freshDefaultsImage("Z:\\OLD");
+    // Bytes after the NULs of texts and the padding of the lines carry no
+    // meaning but must survive a load and a save.
+    image[5] = '\x77';                                 // padding of line 1
+    image[9 * 6 - 1] = '\x42';                         // padding of line 9
+    std::memcpy(&image[56], "A:\\M\0junk", 9);         // mailPath
+    std::memcpy(&image[9306 + 70 * 4], "NAME\0XYZ", 8);  // menu 5's name
+    image[44306 + 54 * 99 + 45] = '\x99';              // board 100's fileName, after its NUL
+    dos.files["ORBIT.CNF"] = image;
+    EXPECT_EQ(run(SaveAndLeave).status, 0);
+    EXPECT_TRUE(dos.files["ORBIT.CNF"] == image);
+    EXPECT_STREQ(Host.mailPath, "A:\\M");
+}
+
+TEST_F(Driver, ShortFileReplacesOnlyWhatItCovers) {
+    std::string image = freshDefaultsImage("Z:\\OLD");
+    image[9306] = 'M';  // menu 1's name, cut off below
+    dos.files["ORBIT.CNF"] = image.substr(0, 9306);
+    EXPECT_EQ(run(SaveAndLeave).status, 0);
+    std::string expected = image.substr(0, 9306) + freshDefaultsImage("Z:\\BBS").substr(9306);
+    EXPECT_TRUE(dos.files["ORBIT.CNF"] == expected);
+}
+
+TEST_F(Driver, UnterminatedTextsOfALoadedFileAreTerminated) {
+    std::string image = freshDefaultsImage("Z:\\BBS");
+    std::memset(&image[9272], 'I', 10);           // sysopId without a NUL
+    std::memset(&image[9306 + 70 * 2], 'N', 20);  // menu 3's name without a NUL
+    dos.files["ORBIT.CNF"] = image;
+    EXPECT_EQ(run(SaveAndLeave).status, 0);
+    EXPECT_EQ(std::string(Host.sysopId), "IIIIIIIII");
+    EXPECT_EQ(std::string(Menus[2].name), std::string(19, 'N'));
+}
+
+TEST_F(Driver, BannerAndMainMenuAreOnScreen) {
+    Session done = run("");
+    EXPECT_EQ(done.status, BrokenOff);
+    EXPECT_TRUE(done.output.starts_with("\x1b[2J\x1b[>1h\x1b[47m"));
+    ScreenModel screen;
+    feedScreen(screen, done.output);
+    EXPECT_FALSE(screen.functionKeyLine);
+    std::string title = "軌道設定ユーティリティー 「蒼嶺」Ver 0.1 ";
+    ASSERT_EQ(title.size(), 41u);
+    EXPECT_EQ(screenText(screen, 1, 1, 41), title);
+    EXPECT_TRUE(screenSpanHas(screen, 1, 1, 41, CellAttribute::ReverseWhite));
+    EXPECT_TRUE(screenSpanHas(screen, 1, 42, 39, CellAttribute::ReverseGreen));
+    EXPECT_NE(screenText(screen, 1, 42, 39), std::string(39, ' '));
+    EXPECT_EQ(screenRow(screen, 2), "");
+    EXPECT_EQ(screenRow(screen, 3), "    設定する項目を選択して下さい.");
+    EXPECT_EQ(screenRow(screen, 5), "    [  ０] 終了");
+    EXPECT_EQ(screenRow(screen, 6), "    [  １] ホスト環境設定");
+    EXPECT_EQ(screenRow(screen, 7), "    [  ２] メニュー設定");
+    EXPECT_EQ(screenRow(screen, 8), "    [  ３] 電子掲示板設定");
+    EXPECT_EQ(screenRow(screen, 11), "    選択番号[  ０]");
+    EXPECT_TRUE(screenSpanHas(screen, 5, 5, 6, CellAttribute::Highlight));
+    EXPECT_FALSE(dos.files.count("ORBIT.CNF"));
+}
+
+TEST_F(Driver, ExitDialogueSavesOnlyOnYes) {
+    struct Case {
+        std::string keys;
+        int status;
+        bool saved;
+    };
+    const Case cases[] = {
+        {SaveAndLeave, 0, true},
+        {"\r" "1\r" "1\r", 0, true},           // Return on "終了"
+        {LeaveWithoutSaving, 0, false},
+        {"\x1b" "1\r" "\x1b", 0, false},       // Escape in the save question ends unsaved
+        {"\x1b" "1\r" "\r", 0, false},         // "いいえ" too
+        {"\x1b\x1b" + LeaveWithoutSaving, 0, false},   // Escape goes back to the main menu
+        {"\x1b\r" + SaveAndLeave, 0, true},            // and so does "継続"
+        {"\x1b", BrokenOff, false},
+        {"\x1b" "1\r", BrokenOff, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.keys));
+        dos.files.clear();
+        Session done = run(c.keys);
+        EXPECT_EQ(done.status, c.status);
+        EXPECT_EQ(dos.files.count("ORBIT.CNF"), c.saved ? 1u : 0u);
+        if (c.status == 0) {
+            EXPECT_TRUE(done.output.ends_with("\x1b[>5l\x1b[>1l"));
+            ScreenModel screen;
+            feedScreen(screen, done.output);
+            EXPECT_TRUE(screen.cursorVisible);
+            EXPECT_TRUE(screen.functionKeyLine);
+        }
+        TearDown();
+    }
+}
+
+TEST_F(Driver, ExitQuestionIsRedAndContinueHighlightsLeave) {
+    ScreenModel screen;
+    feedScreen(screen, run("\x1b").output);
+    EXPECT_EQ(screenRow(screen, 3), "    設定を終了しますか？");
+    EXPECT_TRUE(screenSpanHas(screen, 3, 5, 20, CellAttribute::Red));
+    EXPECT_EQ(screenRow(screen, 7), "    [  ２] 設定を保存せず終了");
+    TearDown();
+
+    ScreenModel back;
+    feedScreen(back, run("\n\n\x1b\r").output);
+    EXPECT_EQ(screenRow(back, 3), "    設定する項目を選択して下さい.");
+    EXPECT_TRUE(screenSpanHas(back, 5, 5, 6, CellAttribute::Highlight));
+    EXPECT_FALSE(screenSpanHas(back, 7, 5, 6, CellAttribute::Highlight));
+}
+
+TEST_F(Driver, FailedSaveIsReportedAndSetupGoesOn) {
+    dos.failWrite = 1;
+    Session failed = run(SaveAndLeave);
+    EXPECT_EQ(failed.status, BrokenOff);
+    EXPECT_FALSE(dos.files.count("ORBIT.CNF"));
+    EXPECT_TRUE(failed.output.ends_with(
+        "\x1b[25;5H\x1b[31m設定を保存できませんでした.\x1b[0m"));
+    ScreenModel screen;
+    feedScreen(screen, failed.output);
+    EXPECT_EQ(screenRow(screen, 3), "    設定する項目を選択して下さい.");
+    EXPECT_EQ(screenRow(screen, 25), "    設定を保存できませんでした.");
+    EXPECT_TRUE(screenSpanHas(screen, 25, 5, 27, CellAttribute::Red));
+    TearDown();
+
+    // A second attempt saves what is in memory; the next draw clears the notice.
+    dos.failWrite = dos.writes + 1;
+    Session retried = run(SaveAndLeave + SaveAndLeave);
+    EXPECT_EQ(retried.status, 0);
+    EXPECT_TRUE(dos.files["ORBIT.CNF"] == freshDefaultsImage("Z:\\BBS"));
+    ScreenModel after;
+    feedScreen(after, retried.output);
+    EXPECT_EQ(screenRow(after, 25), "");
+}
+
+TEST_F(Driver, FailedSaveOverAnExistingFileKeepsIt) {
+    std::string image = freshDefaultsImage("Z:\\OLD");
+    dos.files["ORBIT.CNF"] = image;
+    dos.failWrite = 1;
+    EXPECT_EQ(run(SaveAndLeave + LeaveWithoutSaving).status, 0);
+    EXPECT_TRUE(dos.files["ORBIT.CNF"] == image);
+    EXPECT_EQ(dos.files.size(), 1u);  // no temporary file left behind
+}
+
+TEST_F(Driver, MissingTableEndsSetupBeforeAnyUse) {
+    for (int fail : {1, 2}) {
+        SCOPED_TRACE(fail);
+        dos.failAllocate = dos.allocations + fail;
+        Session done = run("");
+        EXPECT_EQ(done.status, 1);
+        EXPECT_TRUE(done.output.ends_with("\x1b[0mメモリが足りません.\n"));
+        EXPECT_EQ(Menus, nullptr);
+        EXPECT_EQ(Boards, nullptr);
+        EXPECT_EQ(dos.liveBlocks, 0);
+    }
+}
+
+// With the real file layer: ORBIT.CNF is a directory, which cannot be saved over.
+TEST(DriverOnDisk, SaveOverADirectoryFailsVisibly) {
+    ScratchDirectory scratch;
+    std::filesystem::create_directory("ORBIT.CNF");
+    Host = HostConfig{};
+    BoardIo = BoardIoConfig{};
+    FakeConsole console(SaveAndLeave + LeaveWithoutSaving);
+    int status;
+    {
+        ScopedConsoleDevice scope(console);
+        status = runSetup();
+    }
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(console.output.find("\x1b[25;5H\x1b[31m設定を保存できませんでした.\x1b[0m"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory("ORBIT.CNF"));
+    EXPECT_TRUE(std::filesystem::is_empty("ORBIT.CNF"));
+    size_t entries = 0;
+    for (auto it = std::filesystem::directory_iterator("."); it != std::filesystem::directory_iterator(); ++it)
+        ++entries;
+    EXPECT_EQ(entries, 1u);
+    freeMemory(Menus);
+    freeMemory(Boards);
+    Menus = nullptr;
+    Boards = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+# setup through the raw face: keys from a pipe, the exact bytes out.
+# Usage: bash raw_session_test.sh <convert> <setup>
+set -u
+setup=$(realpath "$2")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# Leaving through "設定を保存して終了" and "はい" writes the fresh defaults.
+printf '\x1b1\r1\r' | "$setup" >out
+status=$?
+[ "$status" -eq 0 ] || fail "save and leave: exit status $status"
+[ "$(stat -c %s ORBIT.CNF 2>/dev/null)" = 49706 ] || fail "save and leave: ORBIT.CNF is not 49706 bytes"
+[ "$(tail -c 10 out | od -An -tx1 | tr -d ' \n')" = 1b5b3e356c1b5b3e316c ] ||
+    fail "save and leave: output does not end with the exit step"
+printf 'Z:%s\\MAIL' "$(pwd | tr / '\\')" >expected
+cmp -s -n "$(stat -c %s expected)" <(tail -c +57 ORBIT.CNF) expected ||
+    fail "the mail path does not default to the current directory"
+
+# The end of the key input ends setup as the break key does: nothing saved.
+rm -f ORBIT.CNF
+for keys in '' '\x1b' '\x1b1\r'; do
+    printf "$keys" | "$setup" >out
+    status=$?
+    [ "$status" -ne 0 ] || fail "keys '$keys' then end of input: exit status 0"
+    [ ! -e ORBIT.CNF ] || fail "keys '$keys' then end of input: ORBIT.CNF written"
+done
+
+# A save that cannot be done is reported; setup goes on and can be left.
+mkdir ORBIT.CNF
+printf '\x1b1\r1\r\x1b2\r' | "$setup" >out
+status=$?
+[ "$status" -eq 0 ] || fail "failed save: exit status $status"
+grep -q $'\x1b\\[25;5H\x1b\\[31m' out || fail "failed save: no notice on row 25"
+[ -d ORBIT.CNF ] || fail "failed save: ORBIT.CNF is no longer the directory"
+
+[ "$failures" -eq 0 ] && echo "raw session: all passed"
+exit "$failures"
