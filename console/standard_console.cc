@@ -61,7 +61,10 @@ int16_t startFullScreen() {
     }
     catchBreakSignals();
     std::string closing = screen ? caps.normal + caps.showCursor : std::string();
-    if (enterRawMode(STDIN_FILENO, closing.c_str()) != 0) return -1;
+    if (enterRawMode(STDIN_FILENO, closing.c_str()) != 0) {
+        std::fprintf(stderr, "setup: cannot set the terminal's modes\n");
+        return -1;
+    }
     screenOnTerminal = screen;
     inForce = std::make_unique<ScopedConsoleDevice>(terminal);
     return 0;
