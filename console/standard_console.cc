@@ -1,8 +1,103 @@
 #include "console/standard_console.h"
 
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <memory>
+
 #include "console/raw_console.h"
+#include "console/terminal_caps.h"
+#include "console/terminal_console.h"
+#include "console/terminal_mode.h"
+#include "console/text_encoding.h"
 
-// For now every use gets the raw face; the terminal face replaces this.
-int16_t startConsole(ConsoleUse) { return 0; }
+namespace {
 
-void stopConsole() { flushConsole(); }
+constexpr int ScreenColumns = 80;
+constexpr int ScreenRows = 25;
+
+// The face in force when it is not the raw face of standard input and output.
+TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO);
+std::unique_ptr<ScopedConsoleDevice> inForce;
+// Whether the terminal shows our screen (and is to be left tidy at the end).
+bool screenOnTerminal = false;
+
+// Writes a CP932 message through the terminal face at once.
+void tellUser(const char* message) {
+    terminal.write(message, std::string(message).size());
+    terminal.flush();
+}
+
+int16_t startFullScreen() {
+    TerminalCaps caps = ansiTerminalCaps();
+    bool screen = isTerminal(STDOUT_FILENO);
+    if (screen) loadTerminalCaps(nullptr, STDOUT_FILENO, caps);
+    const char* encoding = terminalEncoding(localeCodeset());
+    if (openTerminalConsole(terminal, caps, encoding, true) != 0) {
+        std::fprintf(stderr, "setup: cannot convert CP932 text to %s\n", encoding);
+        return -1;
+    }
+    if (screen) {
+        int columns = 0;
+        int rows = 0;
+        if (terminalSize(STDOUT_FILENO, columns, rows) &&
+            (columns < ScreenColumns || rows < ScreenRows)) {
+            char message[160];
+            std::snprintf(message, sizeof message,
+                          "setup: 端末の画面が小さすぎます (%d桁 x %d行). "
+                          "%d桁 x %d行以上の端末で起動して下さい.\n",
+                          columns, rows, ScreenColumns, ScreenRows);
+            tellUser(message);
+            return -1;
+        }
+        if (caps.cursorAddress.empty() || caps.clearScreen.empty()) {
+            tellUser("setup: この端末ではカーソルを動かせないため, 画面を表示できません.\n");
+            return -1;
+        }
+    } else {
+        // Not a terminal: the screen's own byte stream, exactly.
+        terminal.translator.passThrough = true;
+    }
+    catchBreakSignals();
+    std::string closing = screen ? caps.normal + caps.showCursor : std::string();
+    if (enterRawMode(STDIN_FILENO, closing.c_str()) != 0) return -1;
+    screenOnTerminal = screen;
+    inForce = std::make_unique<ScopedConsoleDevice>(terminal);
+    return 0;
+}
+
+}  // namespace
+
+int16_t startConsole(ConsoleUse use) {
+    std::setlocale(LC_ALL, "");
+    if (use == ConsoleUse::OutputOnly) {
+        if (!isTerminal(STDOUT_FILENO)) return 0;
+        // Lines of text: converted to the terminal's encoding, nothing else.
+        terminal.input = -1;
+        terminal.writeThrough = true;
+        if (openTerminalConsole(terminal, ansiTerminalCaps(), terminalEncoding(localeCodeset()),
+                                false) != 0)
+            return 0;  // the raw face stays: text unconverted but complete
+        inForce = std::make_unique<ScopedConsoleDevice>(terminal);
+        return 0;
+    }
+    if (!isTerminal(STDIN_FILENO)) return 0;
+    return startFullScreen();
+}
+
+void stopConsole() {
+    if (screenOnTerminal) {
+        // Attributes off, the cursor shown and put on a fresh line below the
+        // 25 rows of the screen, so the shell's prompt leaves the last menu.
+        const TerminalCaps& caps = terminal.translator.caps;
+        terminal.outBuffer += caps.normal;
+        terminal.outBuffer += formatCursorAddress(caps, ScreenRows - 1, 0);
+        terminal.outBuffer += "\r\n";
+        terminal.outBuffer += caps.showCursor;
+        screenOnTerminal = false;
+    }
+    flushConsole();
+    terminal.flush();
+    restoreTerminalMode();
+}

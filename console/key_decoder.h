@@ -1,0 +1,53 @@
+// Keys of the terminal face: the bytes a terminal sends for its keys turned
+// into the key codes of the PC-98 console.
+//
+// Bytes are fed as they come; a key split across reads is held until the
+// rest comes or until the caller reports that no more bytes came in a short
+// wait (which tells a lone Escape from the start of a sequence).
+//
+// Return (CR) is 0x0D; a LF right after a CR is the second half of the same
+// Return; another LF is the Down key when terminfo says the terminal sends
+// LF for Down (kcud1), else the Return of a terminal that ends lines with LF.
+// NUL is dropped (it would begin a two-code key), Ctrl-C is the break key.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "console/terminal_caps.h"
+#include "console/text_encoding.h"
+
+struct KeyString {
+    std::string bytes;  // what the terminal sends
+    uint8_t code;       // the PC-98 key code it stands for
+};
+
+struct KeyDecoder {
+    KeyString keys[5];          // arrows and Backspace as terminfo gives them
+    TextConversion toCp932;     // typed characters to CP932
+    bool utf8 = true;           // characters above ASCII arrive as UTF-8
+    std::string held;           // bytes of a key begun, not yet decided
+    std::string codes;          // decoded key codes not yet taken
+    bool afterReturn = false;   // the last byte decided was a CR
+    bool breakTyped = false;    // Ctrl-C came
+};
+
+// Prepares `decoder` for a terminal with `caps` whose encoding is the iconv
+// name `encoding`. 0, or -1 when that encoding cannot be converted to CP932.
+int16_t openKeyDecoder(KeyDecoder& decoder, const TerminalCaps& caps, const char* encoding);
+void closeKeyDecoder(KeyDecoder& decoder);
+
+// Takes `count` bytes from the terminal.
+void feedKeyBytes(KeyDecoder& decoder, const char* bytes, size_t count);
+
+// No more bytes came within the short wait: whatever is held is decided now
+// (a held Escape alone is the Escape key; an unfinished sequence is dropped).
+void endKeyBytes(KeyDecoder& decoder);
+
+// Whether bytes of an undecided key are held.
+bool keyBytesHeld(const KeyDecoder& decoder);
+
+// Whether a decoded key code is waiting, and the next one (0 when none).
+bool keyCodeReady(const KeyDecoder& decoder);
+uint8_t takeKeyCode(KeyDecoder& decoder);

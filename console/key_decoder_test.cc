@@ -1,0 +1,108 @@
+#include "console/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// One row: the reads as they come ("" stands for "no more bytes came in the
+// short wait") and the PC-98 key codes they give.
+struct KeyRow {
+    const char* name;
+    std::vector<std::string> reads;
+    std::string codes;
+};
+
+std::string decode(const TerminalCaps& caps, const char* encoding,
+                   const std::vector<std::string>& reads) {
+    KeyDecoder decoder;
+    EXPECT_EQ(openKeyDecoder(decoder, caps, encoding), 0);
+    for (const std::string& read : reads) {
+        if (read.empty())
+            endKeyBytes(decoder);
+        else
+            feedKeyBytes(decoder, read.data(), read.size());
+    }
+    std::string codes;
+    while (keyCodeReady(decoder)) codes += static_cast<char>(takeKeyCode(decoder));
+    closeKeyDecoder(decoder);
+    return codes;
+}
+
+TerminalCaps xtermCaps() {
+    TerminalCaps caps = ansiTerminalCaps();
+    EXPECT_EQ(loadTerminalCaps("xterm-256color", 1, caps), 0);
+    return caps;
+}
+
+const std::string Quiet;
+
+TEST(KeyDecoder, TerminalBytesBecomePc98KeyCodes) {
+    const KeyRow rows[] = {
+        {"return", {"\r"}, "\x0d"},
+        {"return sent as CR LF", {"\r\n"}, "\x0d"},
+        {"return sent as LF", {"\n"}, "\x0d"},
+        {"two returns, the second as LF", {"\r", Quiet, "\n"}, "\x0d\x0d"},
+        {"backspace as DEL", {"\x7f"}, "\x08"},
+        {"backspace as BS", {"\x08"}, "\x08"},
+        {"tab and label keys", {"\t0aG"}, "\t0aG"},
+        {"arrows, normal mode", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, "\x0b\x0a\x0c\x08"},
+        {"arrows, application mode", {"\x1bOA\x1bOB\x1bOC\x1bOD"}, "\x0b\x0a\x0c\x08"},
+        {"arrow with modifier", {"\x1b[1;5A"}, "\x0b"},
+        {"arrow split after ESC O", {"\x1bO", "C"}, "\x0c"},
+        {"arrow split byte by byte", {"\x1b", "[", "B"}, "\x0a"},
+        {"arrow split in its parameters", {"\x1b[1;", "2D"}, "\x08"},
+        {"lone escape is held", {"\x1b"}, ""},
+        {"lone escape after the wait", {"\x1b", Quiet}, "\x1b"},
+        {"two escapes", {"\x1b\x1b", Quiet}, "\x1b\x1b"},
+        {"escape then a key at once", {"\x1bx"}, "\x1bx"},
+        {"escape then [ after the wait", {"\x1b[", Quiet}, "\x1b["},
+        {"escape then O after the wait", {"\x1bO", Quiet}, "\x1bO"},
+        {"unknown sequences swallowed", {"\x1b[3~\x1b[15~a\x1bOP"}, "a"},
+        {"unfinished sequence dropped", {"\x1b[12", Quiet, "b"}, "b"},
+        {"NUL dropped", {std::string("\0c", 2)}, "c"},
+        {"Ctrl-K is the PC-98 Up code", {"\x0b"}, "\x0b"},
+        {"hiragana", {"\xe3\x81\x82"}, "あ"},
+        {"hiragana split byte by byte", {"\xe3", "\x81", "\x82"}, "あ"},
+        {"full-width letter and half-width katakana", {"\xef\xbc\xa1\xef\xbd\xb1"}, "Ａｱ"},
+        {"character without CP932 form ignored", {"\xf0\x9f\x98\x80z"}, "z"},
+        {"broken UTF-8 dropped, next byte kept", {"\xe3" "a"}, "a"},
+        {"stray continuation byte ignored", {"\x81" "b"}, "b"},
+        {"unfinished UTF-8 dropped after the wait", {"\xe3\x81", Quiet}, ""},
+    };
+    TerminalCaps caps = xtermCaps();
+    for (const KeyRow& row : rows) EXPECT_EQ(decode(caps, "UTF-8", row.reads), row.codes) << row.name;
+}
+
+TEST(KeyDecoder, TerminfoKeyStringsComeFirst) {
+    // A terminal that sends LF for Down and ESC A style arrows.
+    TerminalCaps caps = ansiTerminalCaps();
+    caps.keyDown = "\n";
+    caps.keyUp = "\x1b" "A";
+    caps.keyBackspace = "\x08";
+    const KeyRow rows[] = {
+        {"LF is Down", {"\n"}, "\x0a"},
+        {"CR is Return", {"\r"}, "\x0d"},
+        {"ESC A is Up", {"\x1b", "A"}, "\x0b"},
+        {"ESC [ A still Up", {"\x1b[A"}, "\x0b"},
+    };
+    for (const KeyRow& row : rows) EXPECT_EQ(decode(caps, "UTF-8", row.reads), row.codes) << row.name;
+}
+
+TEST(KeyDecoder, ShiftJisTerminalPassesBytes) {
+    EXPECT_EQ(decode(xtermCaps(), "CP932", {"あ", "\x1b[A"}), std::string("あ") + "\x0b");
+}
+
+TEST(KeyDecoder, CtrlCIsTheBreakKey) {
+    KeyDecoder decoder;
+    ASSERT_EQ(openKeyDecoder(decoder, ansiTerminalCaps(), "UTF-8"), 0);
+    feedKeyBytes(decoder, "a\x03", 2);
+    EXPECT_TRUE(decoder.breakTyped);
+    EXPECT_EQ(takeKeyCode(decoder), 'a');
+    EXPECT_FALSE(keyCodeReady(decoder));
+    closeKeyDecoder(decoder);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+#include "console/terminal_caps.h"
+
+// term.h defines macros named like capabilities (lines, columns, ...), so it
+// stays in this file alone.
+#include <term.h>
+
+namespace {
+
+// ANSI colour numbers as setaf and setab take them.
+constexpr int ColourBlack = 0;
+constexpr int ColourRed = 1;
+constexpr int ColourGreen = 2;
+constexpr int ColourWhite = 7;
+constexpr int MinimumColours = 8;
+
+// `text` without terminfo's padding delays ("$<5>", "$<2*/>"), which only
+// tputs understands; a terminal would show them as text.
+std::string withoutPadding(const char* text) {
+    std::string result;
+    for (const char* p = text; *p != '\0'; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* q = p + 2;
+            while ((*q >= '0' && *q <= '9') || *q == '.' || *q == '*' || *q == '/') ++q;
+            if (*q == '>' && q > p + 2) {
+                p = q;
+                continue;
+            }
+        }
+        result += *p;
+    }
+    return result;
+}
+
+// A string capability, or the empty text when the terminal lacks it.
+std::string capability(const char* name) {
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1)) return {};
+    return value;
+}
+
+// A capability without parameters, ready to write.
+std::string plainCapability(const char* name) { return withoutPadding(capability(name).c_str()); }
+
+std::string withColour(const std::string& setColour, int colour) {
+    if (setColour.empty()) return {};
+    const char* text = tiparm(setColour.c_str(), colour);
+    return text == nullptr ? std::string() : withoutPadding(text);
+}
+
+// Reverse video in `colour`: the colour as foreground, reversed; without
+// reverse, the colour as background; without colours, plain reverse.
+std::string reverseIn(int colour, const std::string& setForeground,
+                      const std::string& setBackground, const std::string& reverse,
+                      const std::string& standout) {
+    if (!setForeground.empty() && !reverse.empty())
+        return withColour(setForeground, colour) + reverse;
+    if (!setBackground.empty())
+        return withColour(setBackground, colour) + withColour(setForeground, ColourBlack);
+    if (!reverse.empty()) return reverse;
+    return standout;
+}
+
+}  // namespace
+
+TerminalCaps ansiTerminalCaps() {
+    TerminalCaps caps;
+    caps.clearScreen = "\x1b[H\x1b[2J";
+    caps.cursorAddress = "\x1b[%i%p1%d;%p2%dH";
+    caps.eraseBelow = "\x1b[J";
+    caps.normal = "\x1b[m";
+    caps.hideCursor = "\x1b[?25l";
+    caps.showCursor = "\x1b[?25h";
+    caps.reverseGreen = "\x1b[32m\x1b[7m";
+    caps.reverseWhite = "\x1b[37m\x1b[7m";
+    caps.redText = "\x1b[31m";
+    caps.keyUp = "\x1b[A";
+    caps.keyDown = "\x1b[B";
+    caps.keyRight = "\x1b[C";
+    caps.keyLeft = "\x1b[D";
+    caps.keyBackspace = "\x7f";
+    return caps;
+}
+
+int16_t loadTerminalCaps(const char* name, int fd, TerminalCaps& caps) {
+    int error = 0;
+    if (setupterm(name, fd, &error) != 0) return -1;  // 0 is terminfo's OK
+
+    TerminalCaps loaded = ansiTerminalCaps();
+    loaded.clearScreen = plainCapability("clear");
+    loaded.cursorAddress = capability("cup");
+    loaded.eraseBelow = plainCapability("ed");
+    loaded.normal = plainCapability("sgr0");
+    loaded.hideCursor = plainCapability("civis");
+    loaded.showCursor = plainCapability("cnorm");
+
+    std::string setForeground, setBackground;
+    if (tigetnum("colors") >= MinimumColours) {
+        setForeground = capability("setaf");
+        setBackground = capability("setab");
+    }
+    std::string reverse = plainCapability("rev");
+    std::string standout = plainCapability("smso");
+    loaded.reverseGreen = reverseIn(ColourGreen, setForeground, setBackground, reverse, standout);
+    loaded.reverseWhite = reverseIn(ColourWhite, setForeground, setBackground, reverse, standout);
+    loaded.redText = setForeground.empty() ? plainCapability("bold") : withColour(setForeground, ColourRed);
+
+    loaded.keyUp = capability("kcuu1");
+    loaded.keyDown = capability("kcud1");
+    loaded.keyRight = capability("kcuf1");
+    loaded.keyLeft = capability("kcub1");
+    loaded.keyBackspace = capability("kbs");
+    caps = loaded;
+    return 0;
+}
+
+std::string formatCursorAddress(const TerminalCaps& caps, int row, int column) {
+    if (caps.cursorAddress.empty()) return {};
+    const char* text = tiparm(caps.cursorAddress.c_str(), row, column);
+    return text == nullptr ? std::string() : withoutPadding(text);
+}
