@@ -57,9 +57,14 @@ void editChannel(int16_t lineNumber) {
             formatLineText(LineTexts[lineNumber], LineTextSize, line);
             return;
         }
-        if (choice == BaudItem) chooseBaud(lineNumber, line);
-        else if (choice == ConnectionItem) line.connection = line.connection == Modem ? CrossCable : Modem;
-        else if (choice == ModemCommandItem) chooseModemCommand(line);
+        if (choice == BaudItem) {
+            chooseBaud(lineNumber, line);
+        } else if (choice == ConnectionItem) {
+            // Any connection but Modem, an unknown one included, becomes Modem.
+            line.connection = line.connection == Modem ? CrossCable : Modem;
+        } else if (choice == ModemCommandItem) {
+            chooseModemCommand(line);
+        }
         showChannel(line);
         drawSelectionMenu(ChannelMenu);
     }
