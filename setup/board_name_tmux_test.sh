@@ -1,0 +1,94 @@
+#!/usr/bin/env bash
+# The board form on a real terminal and through the raw face: a Japanese
+# board name typed as UTF-8 under tmux, and the same edit piped in as PC-98
+# key codes, both reach ORBIT.CNF as CP932 bytes.
+# Usage: bash setup/board_name_tmux_test.sh <convert> <setup>
+set -u
+
+setup_program=$(realpath "$2")
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+
+scratch=$(mktemp -d)
+socket="$scratch/tmux.socket"
+failures=0
+trap 'tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+tmx() { tmux -S "$socket" "$@"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+row() { tmx capture-pane -p -t run | sed -n "${1}p"; }
+
+# Waits up to 5 s for row $1 to read exactly $2.
+wait_row() {
+    local tries=0
+    while [ "$(row "$1")" != "$2" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ]; then
+            fail "row $1 is '$(row "$1")', wanted '$2'"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
+
+# Board 3 begins at 44306 + 2 * 54; its name is the first 40 bytes.
+board3_name_bytes() { od -An -tx1 -j 44414 -N 5 "$1" | tr -d ' \n'; }
+board3_file_bytes() { od -An -c -j 44454 -N 5 "$1" | tr -s ' ' | sed 's/^ //'; }
+Expected=8e47926b00  # "雑談" in CP932 and its terminator
+
+# Terminal face.
+mkdir "$scratch/tty"
+cat >"$scratch/run.sh" <<SCRIPT
+cd "$scratch/tty"
+"$setup_program"
+echo \$? >"$scratch/status"
+exec sleep 600
+SCRIPT
+tmx -f /dev/null start-server \; set-option -g exit-empty off
+tmx new-session -d -s run -x 80 -y 25 "bash --norc --noprofile $scratch/run.sh"
+wait_row 3 "    設定する項目を選択して下さい."
+tmx send-keys -t run 3; sleep 0.1; tmx send-keys -t run Enter
+wait_row 3 "    電子掲示板を選択して下さい."
+tmx send-keys -t run Down; sleep 0.1; tmx send-keys -t run Down; sleep 0.1; tmx send-keys -t run Enter
+wait_row 3 "    電子掲示板設定"
+tmx send-keys -t run 1; sleep 0.1; tmx send-keys -t run Enter; sleep 0.2
+tmx send-keys -t run -l "雑談"; sleep 0.2; tmx send-keys -t run Enter
+wait_row 6 "    [  １] ボード名                     [雑談]"
+tmx send-keys -t run 2; sleep 0.1; tmx send-keys -t run Enter; sleep 0.2
+tmx send-keys -t run -l "chat"; sleep 0.2; tmx send-keys -t run Escape
+wait_row 7 "    [  ２] ボードファイル名             []"
+tmx send-keys -t run Escape; sleep 0.2; tmx send-keys -t run Escape
+wait_row 3 "    設定する項目を選択して下さい."
+tmx send-keys -t run Escape
+wait_row 3 "    設定を終了しますか？"
+tmx send-keys -t run 1; sleep 0.1; tmx send-keys -t run Enter
+wait_row 3 "    設定を保存します."
+tmx send-keys -t run 1; sleep 0.1; tmx send-keys -t run Enter
+for _ in $(seq 100); do [ -s "$scratch/status" ] && break; sleep 0.05; done
+[ "$(cat "$scratch/status" 2>/dev/null)" = 0 ] || fail "terminal run did not end through the save"
+if [ -f "$scratch/tty/ORBIT.CNF" ]; then
+    got=$(board3_name_bytes "$scratch/tty/ORBIT.CNF")
+    [ "$got" = "$Expected" ] || fail "terminal face: board 3 name bytes $got, wanted $Expected"
+else
+    fail "terminal face: no ORBIT.CNF"
+fi
+
+# Raw face: the same board name as CP932 key codes, and a file name typed in
+# lower case.
+mkdir "$scratch/raw"
+keys=$(printf '3\r\n\n\r1\r\x8e\x47\x92\x6b\r2\rchat\r\x1b\x1b\x1b1\r1\r')
+(cd "$scratch/raw" && printf '%s' "$keys" | "$setup_program" >/dev/null)
+status=$?
+[ "$status" = 0 ] || fail "raw face: status $status"
+if [ -f "$scratch/raw/ORBIT.CNF" ]; then
+    got=$(board3_name_bytes "$scratch/raw/ORBIT.CNF")
+    [ "$got" = "$Expected" ] || fail "raw face: board 3 name bytes $got, wanted $Expected"
+    got=$(board3_file_bytes "$scratch/raw/ORBIT.CNF")
+    [ "$got" = 'C H A T \0' ] || fail "raw face: board 3 file name '$got', wanted CHAT"
+    [ "$(stat -c %s "$scratch/raw/ORBIT.CNF")" = 49706 ] || fail "raw face: ORBIT.CNF size"
+else
+    fail "raw face: no ORBIT.CNF"
+fi
+
+[ $failures = 0 ] && echo "board name end to end: ok"
+exit $((failures > 0))
