@@ -1,9 +1,93 @@
 #include "setup/board_screens.h"
 
-// The board screens are not built yet: the main menu item leads straight
-// back to the main menu.
+#include "setup/field_edit.h"
+#include "setup/host_screens.h"
+#include "setup/setup_config.h"
+#include "setup/value_texts.h"
+
 ListView BoardListView;
+SelectionMenu BoardMenu;
 
-void prepareBoardMenus() {}
+namespace {
 
-void editBoards() {}
+constexpr int16_t NameItem = 1;
+constexpr int16_t FileNameItem = 2;
+constexpr int16_t PathItem = 3;
+constexpr int16_t FirstFlagItem = 4;
+constexpr int FlagItemCount = 4;
+
+// Bytes the editors accept: the name stays short enough for one list line,
+// the file name is a DOS base name.
+constexpr int16_t NameEditWidth = 18;
+constexpr int16_t FileNameEditWidth = 8;
+
+// The bits of the flag items 4 to 7, in item order.
+constexpr uint16_t FlagBits[FlagItemCount] = {BoardRead, BoardWrite, BoardBinary,
+                                              BoardAutoUnread};
+
+const char* const AllowedText = "可能";
+const char* const RefusedText = "不可能";
+
+const char* const BoardItems[] = {"設定終了", "ボード名",  "ボードファイル名", "ボードファイル指定パス",
+                                  "読み出し", "書き込み",  "バイナリ登録",     "自動未読処理",
+                                  nullptr};
+
+// The names the board list shows, one pointer per board into the table.
+const char* BoardNames[MaxBoards];
+
+void showBoard(const BoardEntry& board) {
+    BoardMenu.values[NameItem] = board.name;
+    BoardMenu.values[FileNameItem] = board.fileName;
+    BoardMenu.values[PathItem] = boardPathOf(board.pathNumber);
+    for (int f = 0; f < FlagItemCount; ++f) {
+        BoardMenu.values[FirstFlagItem + f] = (board.flags & FlagBits[f]) ? AllowedText : RefusedText;
+    }
+}
+
+void choosePath(BoardEntry& board) {
+    pointBoardPathValues();
+    drawSelectionMenu(BoardPathMenu);
+    int16_t choice = selectFromMenu(BoardPathMenu);
+    if (choice != 0) board.pathNumber = choice;
+}
+
+// Runs the board form until the operator leaves it.
+void editBoard(BoardEntry& board) {
+    for (;;) {
+        showBoard(board);
+        drawSelectionMenu(BoardMenu);
+        int16_t choice = selectFromMenu(BoardMenu);
+        if (choice == 0) return;
+        if (choice == NameItem) {
+            editTextField(NameItem, board.name, NameEditWidth);
+        } else if (choice == FileNameItem) {
+            editTextField(FileNameItem, board.fileName, FileNameEditWidth);
+            // File names are upper-case whether the edit was committed or not.
+            upperCaseAscii(board.fileName);
+        } else if (choice == PathItem) {
+            choosePath(board);
+        } else {
+            board.flags = static_cast<uint16_t>(board.flags ^ FlagBits[choice - FirstFlagItem]);
+        }
+    }
+}
+
+}  // namespace
+
+void prepareBoardMenus() {
+    initSelectionMenu(BoardMenu, "電子掲示板設定", BoardItems);
+    initListView(BoardListView, "電子掲示板を選択して下さい.",
+                 "Num. ----<電子掲示板名>--------------------------------------------------------",
+                 BoardNames, MaxBoards);
+    for (int i = 0; i < MaxBoards; ++i) BoardNames[i] = Boards[i].name;
+}
+
+void editBoards() {
+    drawListView(BoardListView);
+    for (;;) {
+        int16_t chosen = selectFromList(BoardListView);
+        if (chosen < 0) return;
+        editBoard(Boards[chosen]);
+        drawListView(BoardListView);
+    }
+}

@@ -2,9 +2,19 @@
 #pragma once
 
 #include "screen/list_view.h"
+#include "screen/selection_menu.h"
 
 // Also shown by the menu design to choose the board of a board function.
+// Entry i shows the name of board i + 1.
 extern ListView BoardListView;
 
+// The board form: name, file name, path and the four permission flags.
+extern SelectionMenu BoardMenu;
+
+// Fills BoardMenu and BoardListView, once at start, after the board table
+// has been obtained.
 void prepareBoardMenus();
+
+// The entry screen, item 3 of the main menu; runs until the operator leaves
+// the board list.
 void editBoards();

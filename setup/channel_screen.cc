@@ -1,0 +1,66 @@
+// One line: its speed, its connection and its modem command.
+#include "setup/host_screens.h"
+#include "setup/setup_config.h"
+#include "setup/value_texts.h"
+
+namespace {
+
+constexpr int16_t BaudItem = 1;
+constexpr int16_t ConnectionItem = 2;
+constexpr int16_t ModemCommandItem = 3;
+
+// Items shown: the modem command only for a modem line.
+constexpr int16_t ModemLineItems = 4;
+constexpr int16_t CrossCableLineItems = 3;
+
+// BaudMenu items shown: line 1 runs at most 19200 bps (index 6), the others
+// at up to 115200 bps (index 9).
+constexpr int16_t FirstLineBaudItems = 6;
+constexpr int16_t OtherLineBaudItems = 9;
+// Item b of BaudMenu stands for baudIndex b + 1.
+constexpr int16_t BaudItemOffset = 1;
+
+void showChannel(const LineConfig& line) {
+    ChannelMenu.values[BaudItem] = baudNameOf(line.baudIndex);
+    ChannelMenu.values[ConnectionItem] = connectionNameOf(line.connection);
+    ChannelMenu.values[ModemCommandItem] = modemCommandOf(line.modemCommand);
+    ChannelMenu.count = line.connection == Modem ? ModemLineItems : CrossCableLineItems;
+}
+
+void chooseBaud(int16_t lineNumber, LineConfig& line) {
+    BaudMenu.values[0] = baudNameOf(line.baudIndex);
+    BaudMenu.count = lineNumber == 0 ? FirstLineBaudItems : OtherLineBaudItems;
+    // A faster speed last chosen for another line must be neither
+    // highlighted nor chosen here.
+    if (BaudMenu.cursor >= BaudMenu.count) BaudMenu.cursor = BaudMenu.shownCursor = 0;
+    drawSelectionMenu(BaudMenu);
+    int16_t choice = selectFromMenu(BaudMenu);
+    if (choice != 0) line.baudIndex = static_cast<int16_t>(choice + BaudItemOffset);
+}
+
+void chooseModemCommand(LineConfig& line) {
+    pointModemCommandValues();
+    drawSelectionMenu(ModemCommandMenu);
+    int16_t choice = selectFromMenu(ModemCommandMenu);
+    if (choice != 0) line.modemCommand = static_cast<uint8_t>(choice);
+}
+
+}  // namespace
+
+void editChannel(int16_t lineNumber) {
+    LineConfig& line = Host.lines[lineNumber];
+    showChannel(line);
+    drawSelectionMenu(ChannelMenu);
+    for (;;) {
+        int16_t choice = selectFromMenu(ChannelMenu);
+        if (choice == 0) {
+            formatLineText(LineTexts[lineNumber], LineTextSize, line);
+            return;
+        }
+        if (choice == BaudItem) chooseBaud(lineNumber, line);
+        else if (choice == ConnectionItem) line.connection = line.connection == Modem ? CrossCable : Modem;
+        else if (choice == ModemCommandItem) chooseModemCommand(line);
+        showChannel(line);
+        drawSelectionMenu(ChannelMenu);
+    }
+}

@@ -1,0 +1,61 @@
+// The number of lines in use and the list of lines.
+#include <cstdio>
+
+#include "setup/field_edit.h"
+#include "setup/host_screens.h"
+#include "setup/setup_config.h"
+#include "setup/value_texts.h"
+
+char LineTexts[MaxLines][LineTextSize];
+
+namespace {
+
+constexpr int16_t LineCountItem = 1;
+constexpr int16_t FirstLineItem = 2;
+// One digit: 1 to 9.
+constexpr int16_t LineCountWidth = 1;
+constexpr int16_t MinLineCount = 1;
+
+// Holds "%d" of any int16 a loaded file may hold, and the editor's digit.
+char LineCountText[8];
+
+void formatLineCountText() {
+    std::snprintf(LineCountText, sizeof LineCountText, "%d", Host.lineCount);
+}
+
+// "設定終了", "回線数(1-9)" and one item per line in use; a count outside
+// 0 to 9 from a loaded file never hides the first two or shows more than 9.
+void showLinesInUse() {
+    int16_t lines = Host.lineCount;
+    if (lines < 0) lines = 0;
+    if (lines > MaxLines) lines = MaxLines;
+    LineMenu.count = static_cast<int16_t>(FirstLineItem + lines);
+}
+
+}  // namespace
+
+void editLines() {
+    for (int16_t i = 0; i < MaxLines; ++i) {
+        formatLineText(LineTexts[i], LineTextSize, Host.lines[i]);
+        LineMenu.values[FirstLineItem + i] = LineTexts[i];
+    }
+    formatLineCountText();
+    LineMenu.values[LineCountItem] = LineCountText;
+    showLinesInUse();
+    drawSelectionMenu(LineMenu);
+    for (;;) {
+        int16_t choice = selectFromMenu(LineMenu);
+        if (choice == 0) return;
+        if (choice == LineCountItem) {
+            formatLineCountText();
+            editNumberField(LineCountItem, LineCountText, LineCountWidth);
+            int16_t typed = parseDecimal16(LineCountText);
+            if (typed >= MinLineCount && typed <= MaxLines) Host.lineCount = typed;
+            showLinesInUse();
+            formatLineCountText();
+        } else {
+            editChannel(static_cast<int16_t>(choice - FirstLineItem));
+        }
+        drawSelectionMenu(LineMenu);
+    }
+}

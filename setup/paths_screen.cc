@@ -1,0 +1,59 @@
+// The storage paths and the board paths.
+#include "setup/field_edit.h"
+#include "setup/host_screens.h"
+#include "setup/setup_config.h"
+
+namespace {
+
+// Bytes the path editors accept.
+constexpr int16_t PathEditWidth = 32;
+
+constexpr int16_t BoardPathsItem = 1;
+constexpr int16_t FirstPathItem = 2;
+constexpr int16_t PathItemCount = 4;
+
+// The fields of PathMenu items 2 to 5, in item order (not field order).
+char* pathOfItem(int16_t item) {
+    char* const fields[PathItemCount] = {Host.mailPath, Host.dataPath, Host.memberDataFile,
+                                         Host.workPath};
+    return fields[item - FirstPathItem];
+}
+
+}  // namespace
+
+void pointBoardPathValues() {
+    for (int16_t k = 1; k <= MaxBoardPaths; ++k) BoardPathMenu.values[k] = Host.boardPaths[k - 1];
+}
+
+void editPaths() {
+    for (int16_t item = FirstPathItem; item < FirstPathItem + PathItemCount; ++item) {
+        PathMenu.values[item] = pathOfItem(item);
+    }
+    drawSelectionMenu(PathMenu);
+    for (;;) {
+        int16_t choice = selectFromMenu(PathMenu);
+        if (choice == 0) return;
+        if (choice == BoardPathsItem) {
+            editBoardPaths();
+        } else {
+            char* field = pathOfItem(choice);
+            editTextField(choice, field, PathEditWidth);
+            // Paths are upper-case whether the edit was committed or not.
+            upperCaseAscii(field);
+        }
+        drawSelectionMenu(PathMenu);
+    }
+}
+
+void editBoardPaths() {
+    pointBoardPathValues();
+    drawSelectionMenu(BoardPathMenu);
+    for (;;) {
+        int16_t choice = selectFromMenu(BoardPathMenu);
+        if (choice == 0) return;
+        char* field = Host.boardPaths[choice - 1];
+        editTextField(choice, field, PathEditWidth);
+        upperCaseAscii(field);
+        drawSelectionMenu(BoardPathMenu);
+    }
+}
