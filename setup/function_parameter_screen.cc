@@ -1,5 +1,6 @@
 #include "screen/list_view.h"
 #include "setup/board_screens.h"
+#include "setup/field_edit.h"
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
@@ -25,11 +26,11 @@ void editFunctionParameter(MenuEntry& entry) {
         }
         case FunctionShowFile:
         case FunctionLogFile:
-            editMenuText(ItemParameter, entry.textParam, FileNameWidth);
+            editTextField(ItemParameter, entry.textParam, FileNameWidth);
             upperCaseAscii(entry.textParam);
             break;
         case FunctionMailTo:
-            editMenuText(ItemParameter, entry.textParam, UserIdWidth);
+            editTextField(ItemParameter, entry.textParam, UserIdWidth);
             upperCaseAscii(entry.textParam);
             break;
         default:

@@ -25,10 +25,6 @@ constexpr int MaxParamNumber = 255;
 void formatNumberedName(char* out, size_t outSize, int number, const char* name,
                         size_t nameSize);
 
-// A field edit in the value column of `item`: the frame of `width`, then
-// the text editor on `field` with the same width.
-void editMenuText(int16_t item, char* field, int16_t width);
-
 // Function codes that take a parameter (item 6 of the entry form).
 constexpr int16_t FunctionMenu = 1;      // connected menus in params
 constexpr int16_t FunctionBoard = 2;     // board number in params[0]

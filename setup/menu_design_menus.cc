@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "screen/field_editor.h"
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
@@ -88,10 +87,4 @@ void formatNumberedName(char* out, size_t outSize, int number, const char* name,
     const void* end = std::memchr(name, '\0', nameSize);
     int length = static_cast<int>(end ? static_cast<const char*>(end) - name : nameSize);
     std::snprintf(out, outSize, "%04d:%.*s", number, length, name);
-}
-
-void editMenuText(int16_t item, char* field, int16_t width) {
-    moveToValueColumn(item);
-    drawFieldFrame(width);
-    editText(field, width);
 }

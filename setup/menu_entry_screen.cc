@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "screen/field_editor.h"
+#include "setup/field_edit.h"
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
@@ -106,9 +106,7 @@ void chooseRestriction(MenuEntry& entry) {
 // No range check: any number of up to four digits is stored; Escape leaves
 // ReturnText, and so returnMenu, as it was.
 void editReturnMenu(MenuEntry& entry) {
-    moveToValueColumn(ItemReturnMenu);
-    drawFieldFrame(ReturnMenuWidth);
-    editNumber(ReturnText, ReturnMenuWidth);
+    editNumberField(ItemReturnMenu, ReturnText, ReturnMenuWidth);
     entry.returnMenu = parseDecimal16(ReturnText);
 }
 
@@ -124,10 +122,10 @@ void editMenuEntry(int16_t index) {
             case 0:
                 return;
             case ItemName:
-                editMenuText(ItemName, entry.name, NameWidth);
+                editTextField(ItemName, entry.name, NameWidth);
                 break;
             case ItemJumpCode:
-                editMenuText(ItemJumpCode, entry.jumpCode, JumpCodeWidth);
+                editTextField(ItemJumpCode, entry.jumpCode, JumpCodeWidth);
                 upperCaseAscii(entry.jumpCode);
                 break;
             case ItemFunction:
