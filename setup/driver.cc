@@ -1,0 +1,185 @@
+#include "setup/driver.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "console/console.h"
+#include "screen/keys.h"
+#include "setup/board_screens.h"
+#include "setup/host_screens.h"
+#include "setup/menu_screens.h"
+#include "setup/setup_config.h"
+#include "store/config_file.h"
+#include "store/dos.h"
+
+SelectionMenu MainMenu;
+SelectionMenu ExitMenu;
+SelectionMenu SaveMenu;
+
+namespace {
+
+constexpr const char* Version = "0.1";
+// The maker's notice: exactly the 39 columns that the title leaves on row 1.
+constexpr char MakerNotice[] = " ホスト環境・メニュー・掲示板の設定    ";
+static_assert(sizeof MakerNotice - 1 == 39, "the notice fills row 1 after the 41-column title");
+
+// The current directory is read into a buffer of this size.
+constexpr size_t DirectoryBufferSize = 255;
+
+// Line defaults: the first line is the slower one.
+constexpr int16_t FirstLineBaud = 6;   // 19200 bps
+constexpr int16_t OtherLinesBaud = 9;  // 115200 bps
+constexpr uint8_t DefaultModemCommand = 1;
+constexpr int16_t DefaultLineCount = 1;
+constexpr int16_t DefaultIoBase = 0x50;  // port 50E0
+constexpr uint16_t AllBoardPermissions = BoardRead | BoardWrite | BoardBinary | BoardAutoUnread;
+
+// Main menu items.
+constexpr int16_t ChooseHost = 1;
+constexpr int16_t ChooseMenus = 2;
+constexpr int16_t ChooseBoards = 3;
+// Exit dialogue answers.
+constexpr int16_t SaveAndLeave = 1;
+constexpr int16_t LeaveWithoutSaving = 2;
+constexpr int16_t SaveYes = 1;
+
+// Where the failed save is reported, 0-based for moveTo: row 25, column 5.
+constexpr int16_t NoticeColumn = 4;
+constexpr int16_t NoticeRow = 24;
+
+const char* const MainItems[] = {"終了", "ホスト環境設定", "メニュー設定", "電子掲示板設定", nullptr};
+const char* const ExitItems[] = {"継続", "設定を保存して終了", "設定を保存せず終了", nullptr};
+const char* const SaveItems[] = {"いいえ", "はい", nullptr};
+
+// A path default: `name` under the current directory.
+void formatDefaultPath(char* field, const char* directory, const char* name) {
+    std::snprintf(field, PathSize, "%s\\%s", directory, name);
+}
+
+// Obtains a zero-filled block, or null.
+void* obtainZeroed(size_t size) {
+    void* block = allocateMemory(static_cast<uint16_t>(size));
+    if (block != nullptr) std::memset(block, 0, size);
+    return block;
+}
+
+// Runs the exit dialogue. Whether setup ends; `saveFailed` tells that the
+// operator chose to save and the save did not succeed.
+bool runExitDialogue(bool& saveFailed) {
+    saveFailed = false;
+    drawSelectionMenu(ExitMenu);
+    int16_t choice = selectFromMenu(ExitMenu);
+    if (choice == LeaveWithoutSaving) return true;
+    if (choice != SaveAndLeave) return false;
+    drawSelectionMenu(SaveMenu);
+    if (selectFromMenu(SaveMenu) != SaveYes) return true;
+    if (saveConfiguration(Host, Menus, Boards, BoardIo) == 0) return true;
+    saveFailed = true;
+    return false;
+}
+
+}  // namespace
+
+void showBanner() {
+    consolePrint("\x1b[2J\x1b[>1h");
+    consolePrint("\x1b[47m軌道設定ユーティリティー 「蒼嶺」Ver %s ", Version);
+    consolePrint("\x1b[7;32m%s\x1b[0m", MakerNotice);
+}
+
+void fillFreshDefaults() {
+    // Every field not named below keeps the zero of program start.
+    Host = HostConfig{};
+    BoardIo = BoardIoConfig{};
+    char directory[DirectoryBufferSize];
+    dosServices().currentDirectory(directory, sizeof directory);
+
+    for (int i = 0; i < MaxLines; ++i) {
+        Host.lines[i].baudIndex = i == 0 ? FirstLineBaud : OtherLinesBaud;
+        Host.lines[i].connection = Modem;
+        Host.lines[i].modemCommand = DefaultModemCommand;
+    }
+    Host.lineCount = DefaultLineCount;
+    formatDefaultPath(Host.mailPath, directory, "MAIL");
+    formatDefaultPath(Host.dataPath, directory, "DATA");
+    formatDefaultPath(Host.workPath, directory, "WORK");
+    formatDefaultPath(Host.memberDataFile, directory, "USERDAT.TXT");
+    formatDefaultPath(Host.boardPaths[0], directory, "BBS1");
+    std::strcpy(Host.modemCommands[0], "ATZ");
+    std::strcpy(Host.sysopId, DefaultSysopId);
+    std::strcpy(Host.sysopHandle, DefaultSysopHandle);
+    BoardIo.interruptChoice = 0;
+    BoardIo.ioBase = DefaultIoBase;
+
+    for (int i = 0; i < MaxMenus; ++i) {
+        MenuEntry& menu = Menus[i];
+        menu.name[0] = '\0';
+        menu.jumpCode[0] = '\0';
+        menu.restriction = 1;
+        menu.functionCode = 0;
+        menu.returnMenu = 1;
+        std::memset(menu.params, 0, sizeof menu.params);
+        menu.textParam[0] = '\0';
+    }
+    for (int i = 0; i < MaxBoards; ++i) {
+        BoardEntry& board = Boards[i];
+        board.name[0] = '\0';
+        board.fileName[0] = '\0';
+        board.flags = AllBoardPermissions;
+        board.pathNumber = 1;
+    }
+}
+
+void prepareMenus() {
+    initSelectionMenu(MainMenu, "設定する項目を選択して下さい.", MainItems);
+    initSelectionMenu(ExitMenu, "\x1b[31m設定を終了しますか？\x1b[0m", ExitItems);
+    initSelectionMenu(SaveMenu, "設定を保存します.", SaveItems);
+    prepareHostMenus();
+    prepareMenuDesignMenus();
+    prepareBoardMenus();
+}
+
+int runSetup() {
+    showBanner();
+    Menus = static_cast<MenuEntry*>(obtainZeroed(MaxMenus * sizeof(MenuEntry)));
+    Boards = static_cast<BoardEntry*>(obtainZeroed(MaxBoards * sizeof(BoardEntry)));
+    if (Menus == nullptr || Boards == nullptr) {
+        consolePrint("メモリが足りません.\n");
+        // Neither table is used when one of them is missing.
+        if (Menus != nullptr) freeMemory(Menus);
+        if (Boards != nullptr) freeMemory(Boards);
+        Menus = nullptr;
+        Boards = nullptr;
+        return 1;
+    }
+    fillFreshDefaults();
+    // A missing or unreadable ORBIT.CNF leaves the defaults; nothing is reported.
+    loadConfiguration(Host, Menus, Boards, BoardIo);
+    // Every screen shows text fields with "%s": a field of a damaged or
+    // foreign file gets its terminator here.
+    terminateTextFields(Host, Menus, Boards);
+    prepareMenus();
+
+    bool drawMain = true;
+    for (;;) {
+        if (drawMain) drawSelectionMenu(MainMenu);
+        drawMain = true;
+        switch (selectFromMenu(MainMenu)) {
+        case ChooseHost: editHostEnvironment(); continue;
+        case ChooseMenus: editMenus(); continue;
+        case ChooseBoards: editBoards(); continue;
+        default: break;
+        }
+        bool saveFailed = false;
+        if (runExitDialogue(saveFailed)) break;
+        if (saveFailed) {
+            // The edits stay in memory and ORBIT.CNF as it was; the operator
+            // is told and goes on with the main menu.
+            drawSelectionMenu(MainMenu);
+            moveTo(NoticeColumn, NoticeRow);
+            consolePrint("\x1b[31m設定を保存できませんでした.\x1b[0m");
+            drawMain = false;
+        }
+    }
+    consolePrint("\x1b[>5l\x1b[>1l");
+    return 0;
+}
