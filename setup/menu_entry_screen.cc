@@ -5,6 +5,7 @@
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
+#include "setup/value_texts.h"
 
 namespace {
 
@@ -14,7 +15,6 @@ constexpr int16_t ReturnMenuWidth = 4;
 
 const char* const NoFunctionText = "未使用";
 const char* const NoBoardText = "未設定";
-const char* const EmptyText = "";
 
 // "%04d" of returnMenu, remade on every draw; also the number editor's
 // field (it needs ReturnMenuWidth + 1 bytes; "-32768" needs 7).
@@ -38,12 +38,12 @@ SelectionMenu& formFor(int16_t functionCode) {
 // Codes outside 0 to 48 (a damaged or foreign file) show the empty text.
 const char* functionText(int16_t functionCode) {
     if (functionCode == 0) return NoFunctionText;
-    if (functionCode < 1 || functionCode > FunctionCount) return EmptyText;
+    if (functionCode < 1 || functionCode > FunctionCount) return EmptyValueText;
     return FunctionNames[functionCode - 1];
 }
 
 const char* restrictionText(int16_t restriction) {
-    if (restriction < 1 || restriction > RestrictionCount) return EmptyText;
+    if (restriction < 1 || restriction > RestrictionCount) return EmptyValueText;
     return RestrictionNames[restriction];
 }
 
@@ -56,7 +56,7 @@ void remakeBoardText(const MenuEntry& entry) {
         formatNumberedName(BoardText, sizeof BoardText, board, Boards[board - 1].name,
                            sizeof Boards[board - 1].name);
     } else {
-        formatNumberedName(BoardText, sizeof BoardText, board, EmptyText, 1);
+        formatNumberedName(BoardText, sizeof BoardText, board, EmptyValueText, 1);
     }
 }
 
