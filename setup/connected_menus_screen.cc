@@ -19,6 +19,9 @@ constexpr int16_t RefusalColumn = 4;
 constexpr int16_t RefusalRow = ScreenRows - 1;
 const char* const RefusalNote = "\x1b[31m接続できるメニューは255番までです.\x1b[0m";
 
+// Every number a slot can hold names a menu of the table.
+static_assert(MaxParamNumber <= MaxMenus);
+
 // An empty slot shows the number 0001 and the red marker.
 void remakeSlotTexts(const MenuEntry& entry) {
     for (int slot = 0; slot < MenuParamCount; ++slot) {
