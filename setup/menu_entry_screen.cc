@@ -1,0 +1,147 @@
+#include <cstdio>
+#include <cstring>
+
+#include "setup/field_edit.h"
+#include "setup/menu_design.h"
+#include "setup/menu_screens.h"
+#include "setup/setup_config.h"
+#include "setup/value_texts.h"
+
+namespace {
+
+constexpr int16_t NameWidth = 18;
+constexpr int16_t JumpCodeWidth = 8;
+constexpr int16_t ReturnMenuWidth = 4;
+
+const char* const NoFunctionText = "未使用";
+const char* const NoBoardText = "未設定";
+
+// "%04d" of returnMenu, remade on every draw; also the number editor's
+// field (it needs ReturnMenuWidth + 1 bytes; "-32768" needs 7).
+char ReturnText[16];
+// "%04d:%s" with the board number and the board's name, or NoBoardText.
+char BoardText[8 + sizeof(BoardEntry::name)];
+
+// The form for the function in force; every code without a parameter,
+// and any code out of range, gets the plain form.
+SelectionMenu& formFor(int16_t functionCode) {
+    switch (functionCode) {
+        case FunctionMenu: return EntryFormMenu;
+        case FunctionBoard: return EntryFormBoard;
+        case FunctionShowFile: return EntryFormShowFile;
+        case FunctionMailTo: return EntryFormMailTo;
+        case FunctionLogFile: return EntryFormLogFile;
+        default: return EntryFormPlain;
+    }
+}
+
+// Codes outside 0 to 48 (a damaged or foreign file) show the empty text.
+const char* functionText(int16_t functionCode) {
+    if (functionCode == 0) return NoFunctionText;
+    if (functionCode < 1 || functionCode > FunctionCount) return EmptyValueText;
+    return FunctionNames[functionCode - 1];
+}
+
+const char* restrictionText(int16_t restriction) {
+    if (restriction < 1 || restriction > RestrictionCount) return EmptyValueText;
+    return RestrictionNames[restriction];
+}
+
+// A board number above the table shows its number with an empty name.
+void remakeBoardText(const MenuEntry& entry) {
+    int board = entry.params[0];
+    if (board == 0) {
+        std::snprintf(BoardText, sizeof BoardText, "%s", NoBoardText);
+    } else if (board <= MaxBoards) {
+        formatNumberedName(BoardText, sizeof BoardText, board, Boards[board - 1].name,
+                           sizeof Boards[board - 1].name);
+    } else {
+        formatNumberedName(BoardText, sizeof BoardText, board, EmptyValueText, 1);
+    }
+}
+
+// Points the value column of `form` at the entry's present settings.
+void pointFormValues(SelectionMenu& form, MenuEntry& entry) {
+    std::snprintf(ReturnText, sizeof ReturnText, "%04d", entry.returnMenu);
+    form.values[ItemName] = entry.name[0] ? entry.name : UndefinedMenuMarker;
+    form.values[ItemJumpCode] = entry.jumpCode;
+    form.values[ItemFunction] = functionText(entry.functionCode);
+    form.values[ItemRestriction] = restrictionText(entry.restriction);
+    form.values[ItemReturnMenu] = ReturnText;
+    switch (entry.functionCode) {
+        case FunctionBoard:
+            remakeBoardText(entry);
+            form.values[ItemParameter] = BoardText;
+            break;
+        case FunctionShowFile:
+        case FunctionMailTo:
+        case FunctionLogFile:
+            form.values[ItemParameter] = entry.textParam;
+            break;
+        default:
+            break;  // the menu form shows its slots on their own screen
+    }
+}
+
+// Opening the function list clears the parameter first, whatever is chosen.
+void chooseFunction(MenuEntry& entry) {
+    std::memset(entry.params, 0, sizeof entry.params);
+    entry.textParam[0] = '\0';
+    drawListView(FunctionListView);
+    int16_t chosen = selectFromList(FunctionListView);
+    if (chosen >= 0 && FunctionNames[chosen][0] != '\0') {
+        entry.functionCode = static_cast<int16_t>(chosen + 1);
+    }
+}
+
+// The menu opens on the level in force, or on item 0 for a level out of range.
+void chooseRestriction(MenuEntry& entry) {
+    bool known = entry.restriction >= 1 && entry.restriction <= RestrictionCount;
+    RestrictionMenu.cursor = RestrictionMenu.shownCursor = known ? entry.restriction : 0;
+    drawSelectionMenu(RestrictionMenu);
+    int16_t level = selectFromMenu(RestrictionMenu);
+    if (level != 0) entry.restriction = level;
+}
+
+// No range check: any number of up to four digits is stored; Escape leaves
+// ReturnText, and so returnMenu, as it was.
+void editReturnMenu(MenuEntry& entry) {
+    editNumberField(ItemReturnMenu, ReturnText, ReturnMenuWidth);
+    entry.returnMenu = parseDecimal16(ReturnText);
+}
+
+}  // namespace
+
+void editMenuEntry(int16_t index) {
+    MenuEntry& entry = Menus[index];
+    for (;;) {
+        SelectionMenu& form = formFor(entry.functionCode);
+        pointFormValues(form, entry);
+        drawSelectionMenu(form);
+        switch (selectFromMenu(form)) {
+            case 0:
+                return;
+            case ItemName:
+                editTextField(ItemName, entry.name, NameWidth);
+                break;
+            case ItemJumpCode:
+                editTextField(ItemJumpCode, entry.jumpCode, JumpCodeWidth);
+                upperCaseAscii(entry.jumpCode);
+                break;
+            case ItemFunction:
+                chooseFunction(entry);
+                break;
+            case ItemRestriction:
+                chooseRestriction(entry);
+                break;
+            case ItemReturnMenu:
+                editReturnMenu(entry);
+                break;
+            case ItemParameter:
+                editFunctionParameter(entry);
+                break;
+            default:
+                break;
+        }
+    }
+}
