@@ -83,6 +83,9 @@ TerminalCaps ansiTerminalCaps() {
 
 int16_t loadTerminalCaps(const char* name, int fd, TerminalCaps& caps) {
     int error = 0;
+    // A second load replaces the terminal of the first, which is released.
+    if (cur_term != nullptr) del_curterm(cur_term);
+    cur_term = nullptr;
     if (setupterm(name, fd, &error) != 0) return -1;  // 0 is terminfo's OK
 
     TerminalCaps loaded = ansiTerminalCaps();
