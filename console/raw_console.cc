@@ -6,23 +6,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "console/descriptor_output.h"
+
 namespace {
 
 // How long a key waiting test may sleep before it answers "no key": short
 // enough that a key is taken at once, long enough that polling loops idle.
 constexpr int KeyPollMilliseconds = 50;
-
-void writeAll(int fd, const char* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t put = ::write(fd, bytes, count);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return;  // console output is never checked for errors
-        }
-        bytes += put;
-        count -= static_cast<size_t>(put);
-    }
-}
 
 }  // namespace
 

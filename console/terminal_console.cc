@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "console/descriptor_output.h"
 #include "console/terminal_mode.h"
 
 namespace {
@@ -18,18 +19,6 @@ constexpr int EscapeWaitMilliseconds = 40;
 constexpr size_t ReadChunk = 256;
 // Gathered output beyond this is written before more is added.
 constexpr size_t OutputHighWater = 8192;
-
-void writeAll(int fd, const char* bytes, size_t count) {
-    while (count > 0) {
-        ssize_t put = ::write(fd, bytes, count);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return;  // console output is never checked for errors
-        }
-        bytes += put;
-        count -= static_cast<size_t>(put);
-    }
-}
 
 // Whether a byte can be read from `fd` within `milliseconds`.
 bool inputReady(int fd, int milliseconds) {

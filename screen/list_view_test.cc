@@ -35,27 +35,6 @@ struct NameList {
     }
 };
 
-// A console that keeps each write apart, to see how output is split.
-struct WriteLog final : ConsoleDevice {
-    std::string keys;
-    size_t nextKey = 0;
-    std::vector<std::string> writes;
-    bool keyWaiting() override {
-        if (nextKey >= keys.size()) throw BreakRequested{};
-        return true;
-    }
-    uint8_t readKeyCode() override {
-        if (nextKey >= keys.size()) throw BreakRequested{};
-        return static_cast<uint8_t>(keys[nextKey++]);
-    }
-    void write(const char* bytes, size_t count) override { writes.emplace_back(bytes, count); }
-    std::string all() const {
-        std::string joined;
-        for (const std::string& piece : writes) joined += piece;
-        return joined;
-    }
-};
-
 // Runs selectFromList until it returns or the keys run out (-2).
 int16_t selectWith(ListView& list, ConsoleDevice& console) {
     ScopedConsoleDevice scope(console);
@@ -163,8 +142,7 @@ TEST(ListView, OneDownKeyRewritesTwoLines) {
 
 TEST(ListView, PageTurnIsOneWriteWithoutTheLastLineBreak) {
     NameList names;
-    WriteLog console;
-    console.keys = "\x0c";
+    FakeConsole console("\x0c");
     selectWith(names.list, console);
     ASSERT_EQ(console.writes.size(), 1u);
     const std::string& page = console.writes[0];
@@ -179,8 +157,7 @@ TEST(ListView, PageOfLongestNamesFitsOneWrite) {
     for (int i = 0; i < 19; ++i) longName += "あ";
     longName += "Z";
     NameList names(Entries, longName);
-    WriteLog console;
-    console.keys = "\x0c\x0c";
+    FakeConsole console("\x0c\x0c");
     selectWith(names.list, console);
     ASSERT_EQ(console.writes.size(), 2u);
     for (const std::string& page : console.writes) {
@@ -188,7 +165,7 @@ TEST(ListView, PageOfLongestNamesFitsOneWrite) {
         EXPECT_TRUE(page.ends_with(longName));
     }
     ScreenModel screen;
-    feedScreen(screen, drawn(names.list) + console.all());
+    feedScreen(screen, drawn(names.list) + console.output);
     EXPECT_EQ(screenRow(screen, 24), pageLine(60, longName));
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "console/console.h"
 
@@ -9,6 +10,7 @@ struct FakeConsole final : ConsoleDevice {
     std::string keys;      // key codes still to come, in order
     size_t nextKey = 0;
     std::string output;    // everything written
+    std::vector<std::string> writes;  // the same, one entry per device write
 
     explicit FakeConsole(std::string script = "") : keys(std::move(script)) {}
 
@@ -21,7 +23,10 @@ struct FakeConsole final : ConsoleDevice {
         if (nextKey >= keys.size()) throw BreakRequested{};
         return static_cast<uint8_t>(keys[nextKey++]);
     }
-    void write(const char* bytes, size_t count) override { output.append(bytes, count); }
+    void write(const char* bytes, size_t count) override {
+        output.append(bytes, count);
+        writes.emplace_back(bytes, count);
+    }
 
     // Output since the last call, then forgets it.
     std::string takeOutput() {

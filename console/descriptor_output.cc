@@ -1,0 +1,17 @@
+#include "console/descriptor_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+void writeAll(int fd, const char* bytes, size_t count) {
+    while (count > 0) {
+        ssize_t put = ::write(fd, bytes, count);
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        bytes += put;
+        count -= static_cast<size_t>(put);
+    }
+}

@@ -1,0 +1,30 @@
+# Shared by the tests that run setup under tmux: a scratch folder with an
+# isolated tmux server, removed on exit, and helpers to read the pane.
+# Source it after setting setup_program; it sets scratch, socket, failures.
+command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
+
+scratch=$(mktemp -d)
+socket="$scratch/tmux.socket"
+failures=0
+trap 'tmux -S "$socket" kill-server 2>/dev/null; rm -rf "$scratch"' EXIT
+
+export LANG=C.UTF-8 LC_ALL=C.UTF-8
+tmx() { tmux -S "$socket" "$@"; }
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# Row n (1-based) of the pane as text.
+row() { tmx capture-pane -p -t run | sed -n "${1}p"; }
+
+# Waits up to 5 s for row $1 to read exactly $2.
+wait_row() {
+    local tries=0
+    while [ "$(row "$1")" != "$2" ]; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ]; then
+            fail "row $1 is '$(row "$1")', wanted '$2'"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
