@@ -23,13 +23,35 @@ std::unique_ptr<ScopedConsoleDevice> inForce;
 // Whether the terminal shows our screen (and is to be left tidy at the end).
 bool screenOnTerminal = false;
 
+// Keys piped in as PC-98 key codes while the screen is a terminal: the keys
+// of the raw face, the output of the terminal face.
+struct PipedKeysConsole final : ConsoleDevice {
+    RawConsole keys{STDIN_FILENO, STDOUT_FILENO};  // writes nothing itself
+
+    bool keyWaiting() override {
+        terminal.flush();
+        if (breakSignalled()) throw BreakRequested{};
+        return keys.keyWaiting();
+    }
+    uint8_t readKeyCode() override {
+        terminal.flush();
+        if (breakSignalled()) throw BreakRequested{};
+        return keys.readKeyCode();
+    }
+    void write(const char* bytes, size_t count) override { terminal.write(bytes, count); }
+    void flush() override { terminal.flush(); }
+};
+PipedKeysConsole pipedKeys;
+
 // Writes a CP932 message through the terminal face at once.
 void tellUser(const char* message) {
     terminal.write(message, std::string(message).size());
     terminal.flush();
 }
 
-int16_t startFullScreen() {
+// Starts the terminal face for the screen; with `keysFromTerminal` false the
+// keys come from a pipe and the terminal's modes stay as they are.
+int16_t startFullScreen(bool keysFromTerminal) {
     TerminalCaps caps = ansiTerminalCaps();
     bool screen = isTerminal(STDOUT_FILENO);
     if (screen) loadTerminalCaps(nullptr, STDOUT_FILENO, caps);
@@ -61,12 +83,15 @@ int16_t startFullScreen() {
     }
     catchBreakSignals();
     std::string closing = screen ? caps.normal + caps.showCursor : std::string();
-    if (enterRawMode(STDIN_FILENO, closing.c_str()) != 0) {
+    if (keysFromTerminal && enterRawMode(STDIN_FILENO, closing.c_str()) != 0) {
         std::fprintf(stderr, "setup: cannot set the terminal's modes\n");
         return -1;
     }
     screenOnTerminal = screen;
-    inForce = std::make_unique<ScopedConsoleDevice>(terminal);
+    if (keysFromTerminal)
+        inForce = std::make_unique<ScopedConsoleDevice>(terminal);
+    else
+        inForce = std::make_unique<ScopedConsoleDevice>(pipedKeys);
     return 0;
 }
 
@@ -85,8 +110,10 @@ int16_t startConsole(ConsoleUse use) {
         inForce = std::make_unique<ScopedConsoleDevice>(terminal);
         return 0;
     }
-    if (!isTerminal(STDIN_FILENO)) return 0;
-    return startFullScreen();
+    if (isTerminal(STDIN_FILENO)) return startFullScreen(true);
+    // Keys from a pipe: the raw face, unless the screen is a terminal.
+    if (!isTerminal(STDOUT_FILENO)) return 0;
+    return startFullScreen(false);
 }
 
 void stopConsole() {

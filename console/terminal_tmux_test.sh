@@ -125,6 +125,25 @@ for signal in TERM HUP; do
     check_modes "SIG$signal"
 done
 
+# Keys piped in as PC-98 key codes, the screen a terminal: the screen is
+# still shown in Japanese, and the end of the keys ends the run unsaved.
+cat >"$scratch/piped.sh" <<SCRIPT
+cd "$scratch/work"
+stty -g >"$scratch/modes.before"
+{ printf '\\x1b'; sleep 1; } | "$setup_program"
+echo \$? >"$scratch/status.new"
+stty -g >"$scratch/modes.after"
+mv "$scratch/status.new" "$scratch/status"
+exec sleep 600
+SCRIPT
+tmx kill-session -t run 2>/dev/null
+rm -f "$scratch/status"
+tmx new-session -d -s run -x 80 -y 25 "bash --norc --noprofile $scratch/piped.sh"
+wait_row 3 "$ExitTitle"
+wait_end
+[ "$status" != 0 ] || fail "piped keys: status 0 at the end of the keys"
+check_modes "piped keys"
+
 # A terminal smaller than 80 x 25 is refused with a message.
 start_run 79 25
 wait_end

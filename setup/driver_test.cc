@@ -144,13 +144,15 @@ TEST_F(Driver, ShortFileReplacesOnlyWhatItCovers) {
     EXPECT_TRUE(dos.files["ORBIT.CNF"] == expected);
 }
 
+// Texts that a screen shows are cut inside their field; the sysop's ID,
+// which no screen shows, keeps every byte.
 TEST_F(Driver, UnterminatedTextsOfALoadedFileAreTerminated) {
     std::string image = freshDefaultsImage("Z:\\BBS");
     std::memset(&image[9272], 'I', 10);           // sysopId without a NUL
     std::memset(&image[9306 + 70 * 2], 'N', 20);  // menu 3's name without a NUL
     dos.files["ORBIT.CNF"] = image;
     EXPECT_EQ(run(SaveAndLeave).status, 0);
-    EXPECT_EQ(std::string(Host.sysopId), "IIIIIIIII");
+    EXPECT_EQ(dos.files["ORBIT.CNF"].substr(9272, 10), std::string(10, 'I'));
     EXPECT_EQ(std::string(Menus[2].name), std::string(19, 'N'));
 }
 

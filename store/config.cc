@@ -100,8 +100,6 @@ void terminateTextFields(HostConfig& host, MenuEntry* menus, BoardEntry* boards)
     terminate(host.memberDataFile);
     for (auto& path : host.boardPaths) terminate(path);
     for (auto& command : host.modemCommands) terminate(command);
-    terminate(host.sysopId);
-    terminate(host.sysopHandle);
     for (int i = 0; i < MaxMenus; ++i) {
         terminate(menus[i].name);
         terminate(menus[i].jumpCode);

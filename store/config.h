@@ -148,7 +148,8 @@ extern const char* const DefaultSysopHandle;
 void resetConvertState(HostConfig& host, BoardIoConfig& boardIo, MenuEntry* menus,
                        BoardEntry* boards);
 
-// Puts a NUL in the last byte of every text field that holds none, so that
-// no reader runs past a field of a damaged or foreign file. Fields that are
-// terminated keep every byte, also the bytes after their NUL.
+// Puts a NUL in the last byte of every text field that a screen shows and
+// that holds none, so that no screen runs past a field of a damaged or
+// foreign file. Terminated fields keep every byte, also those after their
+// NUL; sysopId and sysopHandle, which no screen shows, are left alone.
 void terminateTextFields(HostConfig& host, MenuEntry* menus, BoardEntry* boards);

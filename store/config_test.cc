@@ -64,6 +64,7 @@ TEST(TerminateTextFields, CutsOnlyUnterminatedFields) {
     std::strcpy(host.dataPath, "X");                         // NUL, then bytes after it
     std::memset(host.dataPath + 2, 'B', 10);
     std::memset(boards[MaxBoards - 1].fileName, 'F', sizeof boards[0].fileName);
+    std::memset(host.sysopId, 'S', sizeof host.sysopId);
 
     terminateTextFields(host, menus.data(), boards.data());
 
@@ -72,4 +73,5 @@ TEST(TerminateTextFields, CutsOnlyUnterminatedFields) {
     EXPECT_EQ(host.dataPath[PathSize - 1], '\0');
     EXPECT_EQ(host.dataPath[2], 'B');  // bytes after a NUL survive
     EXPECT_STREQ(boards[MaxBoards - 1].fileName, "FFFFFFFFF");
+    EXPECT_EQ(host.sysopId[sizeof host.sysopId - 1], 'S');  // shown nowhere, kept
 }
