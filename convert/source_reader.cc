@@ -75,7 +75,9 @@ bool readSourceLine(SourceReader& reader) {
 int16_t finishSource(SourceReader& reader) {
     int16_t result = 0;
     if (reader.file.failed) {
-        // A source that could not be read to its end is not taken as read.
+        // A source that could not be read to its end is not taken as read,
+        // and the user is told which file failed.
+        consolePrint("%s が読み込めません。\n", reader.fileName);
         result = -1;
     } else if (reader.lineNumber == 0) {
         consolePrint("データがありません。\n");

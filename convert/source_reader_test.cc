@@ -109,6 +109,7 @@ TEST(ReadingLoop, AFailedReadFailsTheSource) {
     ASSERT_EQ(openSource(reader, "HOST.TXT"), 0);
     EXPECT_FALSE(readSourceLine(reader));
     EXPECT_EQ(finishSource(reader), -1);
+    EXPECT_EQ(run.console.output, "HOST.TXT が読み込めません。\n");
     EXPECT_TRUE(run.dos.handles.empty());
     EXPECT_EQ(run.dos.liveBlocks, 0);
 }
