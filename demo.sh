@@ -15,10 +15,18 @@ status=0
 ../build/convert || status=$?
 echo
 ls -l ORBIT.CNF 2>/dev/null || true
+# A text field of ORBIT.CNF (offset, size) in the terminal's encoding.
+field() { dd if=ORBIT.CNF bs=1 skip="$1" count="$2" status=none | tr '\000' '\n' | head -n 1 |
+          iconv -f CP932 -t UTF-8 2>/dev/null; }
 if [ -f ORBIT.CNF ]; then
-    echo "first menu and first board of ORBIT.CNF:"
-    od -A d -t x1 -j 9306 -N 70 ORBIT.CNF | head -5
-    od -A d -t x1 -j 44306 -N 54 ORBIT.CNF | head -4
+    echo "mail path:  $(field 56 256)"
+    echo "modem 2:    $(field $((5176 + 256)) 256)"
+    for n in 1 2 3; do
+        echo "menu $n:     $(field $((9306 + (n - 1) * 70)) 20) [$(field $((9306 + (n - 1) * 70 + 20)) 10)]"
+    done
+    for n in 1 2 3; do
+        echo "board $n:    $(field $((44306 + (n - 1) * 54)) 40) [$(field $((44306 + (n - 1) * 54 + 40)) 10)]"
+    done
 fi
 [ "$status" -eq 0 ] || exit "$status"
 if [ -t 0 ] && [ -t 1 ]; then
