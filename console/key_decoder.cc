@@ -41,11 +41,11 @@ bool decideEscape(KeyDecoder& decoder, bool quiet) {
         return true;
     }
     auto second = static_cast<unsigned char>(held[1]);
-    if (second == '[') {
+    if (second == '[' || second == 'O') {
         for (size_t i = 2; i < held.size(); ++i) {
             auto byte = static_cast<unsigned char>(held[i]);
             if (byte >= 0x40 && byte <= 0x7E) {
-                // Modifiers (ESC [ 1 ; 5 A) do not change which arrow it is.
+                // Modifiers (ESC [ 1 ; 5 A, ESC O 2 A) do not change which arrow it is.
                 emitArrow(decoder, byte);
                 held.erase(0, i + 1);
                 return true;
@@ -57,22 +57,11 @@ bool decideEscape(KeyDecoder& decoder, bool quiet) {
         }
         if (!quiet && held.size() < MaxKeySequence) return false;
         if (held.size() == 2) {
-            emit(decoder, CodeEscape);  // Escape, then "[" typed
+            emit(decoder, CodeEscape);  // Escape, then "[" or "O" typed
             held.erase(0, 1);
         } else {
             held.clear();
         }
-        return true;
-    }
-    if (second == 'O') {
-        if (held.size() == 2) {
-            if (!quiet) return false;
-            emit(decoder, CodeEscape);
-            held.erase(0, 1);
-            return true;
-        }
-        emitArrow(decoder, static_cast<unsigned char>(held[2]));
-        held.erase(0, 3);
         return true;
     }
     // Escape followed at once by another key: both count.

@@ -51,6 +51,7 @@ TEST(KeyDecoder, TerminalBytesBecomePc98KeyCodes) {
         {"arrows, normal mode", {"\x1b[A\x1b[B\x1b[C\x1b[D"}, "\x0b\x0a\x0c\x08"},
         {"arrows, application mode", {"\x1bOA\x1bOB\x1bOC\x1bOD"}, "\x0b\x0a\x0c\x08"},
         {"arrow with modifier", {"\x1b[1;5A"}, "\x0b"},
+        {"application-mode arrow with modifier", {"\x1bO2A\x1bO5B"}, "\x0b\x0a"},
         {"arrow split after ESC O", {"\x1bO", "C"}, "\x0c"},
         {"arrow split byte by byte", {"\x1b", "[", "B"}, "\x0a"},
         {"arrow split in its parameters", {"\x1b[1;", "2D"}, "\x08"},
