@@ -33,11 +33,7 @@ std::string seventeenPaths() {
 }
 
 TEST(ReadBoardText, ReportsEachFaultWithItsLine) {
-    struct Case {
-        std::string text;
-        long line;
-        int16_t message;
-    } cases[] = {
+    const SourceErrorCase cases[] = {
         {"[雑談]\n", 1, InvalidItem},
         {"BBS1 [A] [A.BBS] [X]\n", 1, InvalidItem},
         {"BBS1 WR--\n", 1, InvalidItem},
@@ -60,12 +56,7 @@ TEST(ReadBoardText, ReportsEachFaultWithItsLine) {
         {"BBS1 [A] [123456789]\n", 1, BadBoardFileName},
         {"BBS1 [A] [B.BBS\n", 1, BadBoardFileName},
     };
-    for (const Case& c : cases) {
-        BoardRun run;
-        EXPECT_EQ(run.read(c.text), -1) << c.text;
-        EXPECT_EQ(run.console.output, sourceError("BBS.TXT", c.line, SourceMessages[c.message])) << c.text;
-        EXPECT_EQ(run.dos.liveBlocks, 0);
-    }
+    expectSourceErrors<BoardRun>("BBS.TXT", cases);
 }
 
 // Board 1 as `text` defines it.

@@ -19,11 +19,7 @@ struct HostRun : InMemoryRun {
 };
 
 TEST(ReadHostText, ReportsEachFaultWithItsLine) {
-    struct Case {
-        std::string text;
-        long line;
-        int16_t message;
-    } cases[] = {
+    const SourceErrorCase cases[] = {
         {"MAILBOX \"A:\\\"\n", 1, BadPath},  // the keyword is a prefix
         {"# modems\n\nmodem1 \"ATZ\"\n", 3, InvalidItem},
         {"MODEM 1 \"ATZ\"\n", 1, BadModemNumber},
@@ -50,13 +46,7 @@ TEST(ReadHostText, ReportsEachFaultWithItsLine) {
         // The second piece of an over-long line is a line of its own.
         {"# comment\n#" + std::string(79, 'x') + "MODEM0 \"\"\n", 3, BadModemNumber},
     };
-    for (const Case& c : cases) {
-        HostRun run;
-        EXPECT_EQ(run.read(c.text), -1) << c.text;
-        EXPECT_EQ(run.console.output, sourceError("HOST.TXT", c.line, SourceMessages[c.message])) << c.text;
-        EXPECT_EQ(run.dos.liveBlocks, 0);
-        EXPECT_TRUE(run.dos.handles.empty());
-    }
+    expectSourceErrors<HostRun>("HOST.TXT", cases);
 }
 
 TEST(ReadHostText, StoresEveryItem) {

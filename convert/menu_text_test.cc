@@ -26,11 +26,7 @@ struct MenuRun : InMemoryRun {
 };
 
 TEST(ReadMenuText, ReportsEachFaultWithItsLine) {
-    struct Case {
-        std::string text;
-        long line;
-        int16_t message;
-    } cases[] = {
+    const SourceErrorCase cases[] = {
         {"MENU0\n", 1, BadMenuNumber},
         {"MENU501\n", 1, BadMenuNumber},
         {"MENU 1\n", 1, BadMenuNumber},
@@ -50,12 +46,7 @@ TEST(ReadMenuText, ReportsEachFaultWithItsLine) {
         {"MENU1[\x83\x81\x83\x43\x83\x93]\n", 1, InvalidItem},  // "[" ends the number
         {"MENU1 X\n", 1, InvalidItem},
     };
-    for (const Case& c : cases) {
-        MenuRun run;
-        EXPECT_EQ(run.read(c.text), -1) << c.text;
-        EXPECT_EQ(run.console.output, sourceError("MENU.TXT", c.line, SourceMessages[c.message])) << c.text;
-        EXPECT_EQ(run.dos.liveBlocks, 0);
-    }
+    expectSourceErrors<MenuRun>("MENU.TXT", cases);
 }
 
 // The menu that `text` defines as menu 1.
