@@ -1,5 +1,6 @@
 #include "convert/driver.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "console/console.h"
@@ -32,7 +33,35 @@ void* allocateZeroed(uint16_t size) {
 // Tells the user why the run ended without writing anything.
 void reportNotUpdated() { consolePrint("ORBIT.CNFは更新されませんでした。\n"); }
 
+// Tells the user why the save failed, then that nothing was changed.
+void reportWriteFailure(int cause) {
+    consolePrint("コンバートファイル書き込み失敗\n");
+    consolePrint("%s\n", writeFailureText(cause).c_str());
+    reportNotUpdated();
+}
+
 }  // namespace
+
+std::string writeFailureText(int cause) {
+    switch (cause) {
+    case EACCES:
+    case EPERM:
+        return "ORBIT.CNFを書く許可がありません。";
+    case ENOSPC:
+    case EDQUOT:
+        return "ディスクがいっぱいです。";
+    case EISDIR:
+        return "ORBIT.CNFはフォルダです。";
+    case EROFS:
+        return "読み出し専用のファイルシステムです。";
+    case 0:
+        return "原因はわかりません。";
+    default:
+        // The system's own words (English: only the character type of the
+        // locale is taken, so they stay plain ASCII).
+        return std::string("書き込みエラー: ") + std::strerror(cause);
+    }
+}
 
 int16_t allocateTables() {
     Menus = static_cast<MenuEntry*>(allocateZeroed(MenuTableSize));
@@ -86,8 +115,9 @@ int runConvert() {
         reportNotUpdated();
     } else {
         completeLines(Host);
+        errno = 0;
         if (saveConfiguration(Host, Menus, Boards, BoardIo) != 0) {
-            consolePrint("コンバートファイル書き込み失敗\n");
+            reportWriteFailure(errno);
         } else {
             consolePrint("コンバート終了\n");
             status = ConvertSucceeded;

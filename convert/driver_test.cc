@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -147,16 +148,19 @@ TEST(RunConvert, LaterSourcesAreNotReadAfterAFault) {
     EXPECT_EQ(run.console.output.find("BBS.TXT"), std::string::npos);
 }
 
-TEST(RunConvert, AFailedWriteKeepsTheOldFile) {
+TEST(RunConvert, AFailedWriteKeepsTheOldFileAndSaysWhy) {
     struct Case {
         const char* name;
         int failWrite, failRename, failCreate;
         size_t writeShortBy;
+        int cause;
+        std::string said;
     } cases[] = {
-        {"write fails", 1, 0, 0, 0},
-        {"short write", 0, 0, 0, 1},
-        {"rename fails", 0, 1, 0, 0},
-        {"temporary file not created", 0, 0, 1, 0},
+        {"write fails, disk full", 1, 0, 0, 0, ENOSPC, "ディスクがいっぱいです。"},
+        {"short write", 0, 0, 0, 1, 0, "ディスクがいっぱいです。"},
+        {"rename fails, read-only", 0, 1, 0, 0, EROFS, "読み出し専用のファイルシステムです。"},
+        {"temporary file not permitted", 0, 0, 1, 0, EACCES, "ORBIT.CNFを書く許可がありません。"},
+        {"any other cause in the system's words", 1, 0, 0, 0, EIO, "書き込みエラー: Input/output error"},
     };
     for (const Case& c : cases) {
         DriverRun run;
@@ -166,9 +170,11 @@ TEST(RunConvert, AFailedWriteKeepsTheOldFile) {
         run.dos.failRename = c.failRename;
         run.dos.failCreate = c.failCreate;
         run.dos.writeShortBy = c.writeShortBy;
+        run.dos.failErrno = c.cause;
         EXPECT_EQ(runConvert(), ConvertFailed) << c.name;
         EXPECT_EQ(run.console.output, Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\n" +
-                                          "コンバートファイル書き込み失敗\n")
+                                          "コンバートファイル書き込み失敗\n" + c.said +
+                                          "\nORBIT.CNFは更新されませんでした。\n")
             << c.name;
         EXPECT_EQ(run.dos.files["ORBIT.CNF"], old) << c.name;
         EXPECT_EQ(run.dos.files.size(), 4u) << c.name;  // no temporary file left
@@ -209,7 +215,8 @@ TEST(RunConvert, WithTheRealFilesOrbitCnfAsADirectoryIsRefused) {
     ScopedConsoleDevice inForce(console);
     EXPECT_EQ(runConvert(), ConvertFailed);
     EXPECT_EQ(console.output, Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\n" +
-                                  "コンバートファイル書き込み失敗\n");
+                                  "コンバートファイル書き込み失敗\nORBIT.CNFはフォルダです。\n" +
+                                  "ORBIT.CNFは更新されませんでした。\n");
     EXPECT_TRUE(std::filesystem::is_directory("ORBIT.CNF"));
     int entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path)) {

@@ -1,11 +1,31 @@
 // convert: turns HOST.TXT, MENU.TXT and BBS.TXT of the current directory
-// into ORBIT.CNF. Takes no arguments.
-#include "console/standard_console.h"
+// into ORBIT.CNF.
+#include "console/command_line.h"
+#include "console/console.h"
+#include "console/message_console.h"
 #include "convert/driver.h"
 
-int main() {
-    startConsole(ConsoleUse::OutputOnly);
-    int status = runConvert();
-    stopConsole();
+namespace {
+
+const ProgramDescription Convert = {
+    "orbit-convert",
+    "使い方: orbit-convert [--help] [--version]\n"
+    "現在のフォルダの HOST.TXT、MENU.TXT、BBS.TXT を読んで、ホストプログラム「軌道」の\n"
+    "設定ファイル ORBIT.CNF（49706 バイト）を書きます。ソースは Shift-JIS か UTF-8 の\n"
+    "テキストで、ファイル名の大文字と小文字は DOS と同じく区別しません。\n"
+    "最初の誤りでファイル名、行番号、メッセージを表示して止まり、そのときは ORBIT.CNF\n"
+    "を書き換えません。\n"
+    "終了状態: 0 ORBIT.CNF を書いた、1 失敗（ORBIT.CNF は元のまま）、2 引数の誤り\n",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = takeStandardArguments(argc, argv, Convert);
+    if (status >= 0) return status;
+    startMessageConsole();
+    status = runConvert();
+    flushConsole();
+    if (messageOutputFailed()) status = ConvertFailed;
     return status;
 }

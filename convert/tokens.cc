@@ -24,10 +24,17 @@ bool isDoubleByte(const char* text) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The digit run's value modulo 2^32, and its terminator consumed.
-uint32_t takeDigits(char*& cursor) {
-    uint32_t value = 0;
-    while (isDigit(*cursor)) value = value * 10 + static_cast<uint32_t>(*cursor++ - '0');
+// Beyond every value a number may stand for; a longer run keeps this value.
+constexpr uint64_t DigitsCeiling = uint64_t{1} << 40;
+
+// The digit run's value, held at DigitsCeiling when larger, and its
+// terminator consumed.
+uint64_t takeDigits(char*& cursor) {
+    uint64_t value = 0;
+    while (isDigit(*cursor)) {
+        value = value * 10 + static_cast<uint64_t>(*cursor++ - '0');
+        if (value > DigitsCeiling) value = DigitsCeiling;
+    }
     if (*cursor == '\0') return value;
     int width = isDoubleByte(cursor) ? 2 : 1;
     for (int i = 0; i < width; ++i) *cursor++ = '\0';
@@ -69,9 +76,15 @@ unsigned char skipBlanks(char*& cursor) {
     }
 }
 
-int16_t takeNumber(char*& cursor) { return static_cast<int16_t>(takeDigits(cursor)); }
+int16_t takeNumber(char*& cursor) {
+    uint64_t value = takeDigits(cursor);
+    return value > INT16_MAX ? INT16_MAX : static_cast<int16_t>(value);
+}
 
-int32_t takeLongNumber(char*& cursor) { return static_cast<int32_t>(takeDigits(cursor)); }
+int32_t takeLongNumber(char*& cursor) {
+    uint64_t value = takeDigits(cursor);
+    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
 
 char* cutAtDelimiter(char*& cursor, char delimiter) {
     char* start = cursor;

@@ -1,4 +1,5 @@
 // setup: the full-screen editor of ORBIT.CNF.
+#include "console/command_line.h"
 #include "console/console.h"
 #include "console/standard_console.h"
 #include "setup/driver.h"
@@ -8,9 +9,21 @@ namespace {
 // Exit status when the operator breaks off: nothing was saved.
 constexpr int BrokenOff = 130;
 
+const ProgramDescription Setup = {
+    "orbit-setup",
+    "使い方: orbit-setup [--help] [--version]\n"
+    "現在のフォルダの ORBIT.CNF（ホストプログラム「軌道」の設定ファイル）を 80桁 x 25行の\n"
+    "画面で編集します。ORBIT.CNF がなければ既定値から始め、終了のときに保存を選ぶと\n"
+    "ORBIT.CNF（49706 バイト）を書きます。ファイル名の大文字と小文字は区別しません。\n"
+    "端末では矢印キー、Return、Escape で操作し、Ctrl-C は保存せずに終わります。\n"
+    "終了状態: 0 終了、1 起動できない、2 引数の誤り、130 中断（保存なし）\n",
+};
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    int arguments = takeStandardArguments(argc, argv, Setup);
+    if (arguments >= 0) return arguments;
     if (startConsole(ConsoleUse::FullScreen) != 0) return 1;
     int status;
     try {

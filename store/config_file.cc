@@ -1,5 +1,6 @@
 #include "store/config_file.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "store/dos.h"
@@ -46,10 +47,21 @@ int16_t saveConfiguration(const HostConfig& host, const MenuEntry* menus, const 
     char temporary[64];
     int16_t handle = dos.createSiblingFile(ConfigFileName, temporary, sizeof temporary);
     if (handle == NoHandle) return -1;
-    bool written = writeBlock(handle, image, ConfigFileSize) == ConfigFileSize;
+    errno = 0;
+    int32_t put = writeBlock(handle, image, ConfigFileSize);
+    // A short write is a full disk as far as anyone can tell.
+    if (put >= 0 && put != ConfigFileSize && errno == 0) errno = ENOSPC;
+    bool written = put == ConfigFileSize;
+    int cause = errno;
     bool closed = closeFile(handle) == 0;
-    if (!written || !closed || dos.renameFile(temporary, ConfigFileName) != 0) {
+    if (written && !closed) cause = errno;
+    if (written && closed && dos.renameFile(temporary, ConfigFileName) != 0) {
+        cause = errno;
+        written = false;
+    }
+    if (!written || !closed) {
         dos.removeFile(temporary);
+        errno = cause;  // the cause of the failure, not of the clean-up
         return -1;
     }
     return 0;

@@ -6,6 +6,7 @@
 // an interface stands in the store.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,11 +14,17 @@ constexpr int16_t NoHandle = -1;
 constexpr int16_t AccessRead = 0;       // openFile mode: reading only
 constexpr int16_t AccessReadWrite = 2;  // openFile mode: reading and writing
 
+// errno of an openFile refused because the name is no regular file (a FIFO,
+// a device, a socket); a folder gives EISDIR.
+constexpr int NotRegularFile = ENODEV;
+
+// Every primitive that fails leaves the cause in errno.
 struct DosServices {
     virtual ~DosServices() = default;
     // Creates the file, or cuts an existing one to length 0. Handle, or -1.
     virtual int16_t createFile(const char* name, int16_t attributes) = 0;
-    // Opens an existing file at position 0. Handle, or -1.
+    // Opens an existing regular file at position 0, never waiting on a FIFO
+    // or a device. Handle, or -1.
     virtual int16_t openFile(const char* name, int16_t mode) = 0;
     // Bytes read (0 at end of file), or -1. The result is wider than DOS's
     // 16-bit register so that a count above 32767 is not taken for -1.
@@ -41,10 +48,22 @@ struct DosServices {
     virtual int16_t removeFile(const char* name) = 0;
     // Whether a directory entry of that name exists (file or not).
     virtual bool fileExists(const char* name) = 0;
+    // Writes into `names`, each NUL-terminated, the entries of the current
+    // directory whose names equal `name` apart from the case of ASCII
+    // letters, as DOS's file search matches them; as many as fit in `size`.
+    // Their count. Without a folder to search, the exact name when it exists.
+    virtual int16_t findNamesLike(const char* name, char* names, size_t size);
     // The current directory as DOS shows it ("Z:\home\bbs"), in CP932, or
     // the empty text when it cannot be given in `size` - 1 bytes.
     virtual void currentDirectory(char* buffer, size_t size) = 0;
 };
+
+inline int16_t DosServices::findNamesLike(const char* name, char* names, size_t size) {
+    size_t length = __builtin_strlen(name);
+    if (!fileExists(name) || length >= size) return 0;
+    __builtin_memcpy(names, name, length + 1);
+    return 1;
+}
 
 // The services in force.
 DosServices& dosServices();

@@ -1,4 +1,5 @@
 // The DOS services on POSIX.
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/stat.h>
@@ -18,6 +19,14 @@ namespace {
 // field for the longest default name made from it ("\USERDAT.TXT").
 constexpr size_t LongestDirectory = 243;
 
+// Whether two names are equal apart from the case of ASCII letters.
+bool sameDosName(const char* a, const char* b) {
+    auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    for (; *a != '\0' && *b != '\0'; ++a, ++b)
+        if (upper(static_cast<unsigned char>(*a)) != upper(static_cast<unsigned char>(*b))) return false;
+    return *a == *b;
+}
+
 struct PosixDos final : DosServices {
     int16_t createFile(const char* name, int16_t) override {
         int fd = ::open(name, O_RDWR | O_CREAT | O_TRUNC, 0666);
@@ -26,11 +35,25 @@ struct PosixDos final : DosServices {
 
     int16_t openFile(const char* name, int16_t mode) override {
         int flags = (mode & 0xFF) == AccessReadWrite ? O_RDWR : (mode & 0xFF) == 1 ? O_WRONLY : O_RDONLY;
-        int fd = ::open(name, flags);
+        // Non-blocking, so that a FIFO without a writer cannot hold the
+        // program up before it is seen not to be a file.
+        int fd = ::open(name, flags | O_NONBLOCK | O_NOCTTY);
         if (fd < 0) return NoHandle;
         struct stat st;
-        if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode) || fd > INT16_MAX) {
+        int cause = 0;
+        if (fstat(fd, &st) != 0)
+            cause = errno;
+        else if (S_ISDIR(st.st_mode))
+            cause = EISDIR;
+        else if (!S_ISREG(st.st_mode))
+            cause = NotRegularFile;
+        else if (fd > INT16_MAX)
+            cause = EMFILE;
+        else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+            cause = errno;
+        if (cause != 0) {
             ::close(fd);
+            errno = cause;
             return NoHandle;
         }
         return static_cast<int16_t>(fd);
@@ -98,6 +121,23 @@ struct PosixDos final : DosServices {
     bool fileExists(const char* name) override {
         struct stat st;
         return ::lstat(name, &st) == 0;
+    }
+
+    int16_t findNamesLike(const char* name, char* names, size_t size) override {
+        DIR* folder = ::opendir(".");
+        if (folder == nullptr) return DosServices::findNamesLike(name, names, size);
+        int16_t count = 0;
+        size_t used = 0;
+        while (const dirent* entry = ::readdir(folder)) {
+            if (!sameDosName(entry->d_name, name)) continue;
+            size_t length = std::strlen(entry->d_name) + 1;
+            if (used + length > size || count == INT16_MAX) break;
+            std::memcpy(names + used, entry->d_name, length);
+            used += length;
+            ++count;
+        }
+        ::closedir(folder);
+        return count;
     }
 
     void currentDirectory(char* buffer, size_t size) override {

@@ -26,6 +26,8 @@ struct FakeDos final : DosServices {
     // 0 = never. writeShortBy makes writes transfer fewer bytes instead.
     int failCreate = 0, failOpen = 0, failRead = 0, failWrite = 0, failAllocate = 0, failRename = 0;
     size_t writeShortBy = 0;
+    int failErrno = EIO;                       // errno of an injected failure
+    std::set<std::string> notRegular;          // names that are FIFOs or devices
     int creates = 0, opens = 0, reads = 0, writes = 0, allocations = 0, renames = 0;
     int liveBlocks = 0;  // allocations not yet freed
 
@@ -40,5 +42,6 @@ struct FakeDos final : DosServices {
     int16_t renameFile(const char* from, const char* to) override;
     int16_t removeFile(const char* name) override;
     bool fileExists(const char* name) override;
+    int16_t findNamesLike(const char* name, char* names, size_t size) override;
     void currentDirectory(char* buffer, size_t size) override;
 };
