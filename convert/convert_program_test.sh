@@ -31,9 +31,10 @@ expectBytes() {  # name file offset hex
     [ "$got" = "$4" ] || fail "$1: at $3 got $got, want $4"
 }
 
-runIn() {  # folder: runs convert there, leaving stdout in out.bin and the status in status
+runIn() {  # folder: runs convert there in the C locale (the exact bytes), leaving stdout in
+          # out.bin and the status in status
     local status=0
-    (cd "$1" && "$convert" > out.bin) || status=$?
+    (cd "$1" && LC_ALL=C "$convert" > out.bin) || status=$?
     echo "$status" > "$1/status"
 }
 

@@ -132,3 +132,107 @@ TEST(SourceMessages, AreCp932Bytes) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string Mark = "\xef\xbb\xbf";
+// "ソ" and "あ" in UTF-8; in CP932 they are 83 5C and 82 A0.
+const std::string SoUtf8 = "\xe3\x82\xbd";
+const std::string AUtf8 = "\xe3\x81\x82";
+
+TEST(ReadingLoop, Utf8SourcesAreReadAsCp932) {
+    std::string forty;  // 40 characters: 120 bytes of UTF-8, 80 of CP932
+    for (int i = 0; i < 40; ++i) forty += AUtf8;
+    std::string eightyCp932;
+    for (int i = 0; i < 40; ++i) eightyCp932 += "\x82\xa0";
+    std::string longAscii(TextChunkSize + 100, 'a');
+    struct Case {
+        const char* name;
+        std::string contents;
+        Lines lines;
+    } cases[] = {
+        {"without the mark", "[" + SoUtf8 + "]\r\nX\n", {"[\x83\x5c]\n", "X\n"}},
+        {"with the mark", Mark + "MENU1\r\n", {"MENU1\n"}},
+        {"the mark alone", Mark + "\n", {"\n"}},
+        {"pieces count CP932 bytes", forty + "\n", {eightyCp932, "\n"}},
+        {"0x1A ends it before broken bytes", SoUtf8 + "\n\x1a\xff\n", {"\x83\x5c\n"}},
+        {"longer than a chunk", longAscii.substr(0, 70) + "\n" + longAscii + SoUtf8 + "\n",
+         piecesOf(longAscii.substr(0, 70), "") },
+        // Two-byte sequences alone are no sign of UTF-8: read as Shift-JIS.
+        {"Latin letters only", "caf\xc3\xa9\n", {"caf\xc3\xa9\n"}},
+        {"Shift-JIS", "[\x83\x5c]\n", {"[\x83\x5c]\n"}},
+        {"Shift-JIS after a chunk of ASCII", longAscii + "\x83\x5c\n", {}},
+    };
+    // The long cases: every piece of the long line, then its last one.
+    Lines& chunked = cases[5].lines;
+    chunked.pop_back();
+    Lines tail = piecesOf(longAscii, "");
+    tail.pop_back();
+    tail.back() = tail.back().substr(0, tail.back().size() - 1) + "\x83\x5c\n";
+    chunked.insert(chunked.end(), tail.begin(), tail.end());
+    Lines& sjis = cases[8].lines;
+    sjis = piecesOf(longAscii, "");
+    sjis.pop_back();
+    sjis.back() = sjis.back().substr(0, sjis.back().size() - 1) + "\x83\x5c\n";
+    for (const Case& c : cases) {
+        ReadResult read = readAll(c.contents);
+        EXPECT_EQ(read.lines, c.lines) << c.name;
+        EXPECT_EQ(read.result, 0) << c.name;
+        EXPECT_EQ(read.output, "") << c.name;
+    }
+}
+
+TEST(ReadingLoop, Utf8FaultsAreReportedWithTheirLine) {
+    std::string eighty(80, 'x');
+    struct Case {
+        const char* name;
+        std::string contents;
+        long line;
+        int16_t message;
+    } cases[] = {
+        {"no CP932 form", "#" + SoUtf8 + "\nMAIL \"\xf0\x9f\x98\x80\"\n", 2, NoCp932Character},
+        {"in the second piece", "#" + SoUtf8 + "\n" + eighty + "\xe2\x82\xac\n", 3, NoCp932Character},
+        {"right after a piece", "#" + SoUtf8 + "\n" + eighty + "\xf0\x9f\x98\x80\n", 3, NoCp932Character},
+        {"broken bytes after the mark", Mark + "A\nB\xff\n", 2, BrokenUtf8},
+        {"cut at the end", Mark + "A\n\xe3\x81", 2, BrokenUtf8},
+    };
+    for (const Case& c : cases) {
+        ReadResult read = readAll(c.contents);
+        EXPECT_EQ(read.result, -1) << c.name;
+        EXPECT_EQ(read.lines.size(), static_cast<size_t>(c.line - 1)) << c.name;
+        EXPECT_EQ(read.output, sourceError("HOST.TXT", c.line, SourceMessages[c.message])) << c.name;
+    }
+}
+
+TEST(ReadingLoop, SourcesAreFoundAsDosFindsThem) {
+    {
+        InMemoryRun run;
+        run.dos.files["menu.txt"] = "MENU1\n";
+        SourceReader reader;
+        ASSERT_EQ(openSource(reader, "MENU.TXT"), 0);
+        EXPECT_TRUE(readSourceLine(reader));
+        EXPECT_STREQ(reader.line, "MENU1\n");
+        EXPECT_EQ(finishSource(reader), 0);
+    }
+    {
+        InMemoryRun run;
+        run.dos.files["menu.txt"] = "";
+        run.dos.files["Menu.Txt"] = "";
+        SourceReader reader;
+        EXPECT_EQ(openSource(reader, "MENU.TXT"), -1);
+        EXPECT_EQ(run.console.output,
+                  "MENU.TXT と大文字・小文字だけが違うファイルが複数あります: Menu.Txt, menu.txt\n");
+        EXPECT_EQ(run.dos.opens, 0);
+        EXPECT_EQ(run.dos.liveBlocks, 0);
+    }
+    {
+        InMemoryRun run;
+        run.dos.notRegular.insert("bbs.txt");
+        SourceReader reader;
+        EXPECT_EQ(openSource(reader, "BBS.TXT"), -1);
+        EXPECT_EQ(run.console.output, "bbs.txt は通常のファイルではありません。\n");
+        EXPECT_EQ(run.dos.liveBlocks, 0);
+    }
+}
+
+}  // namespace
