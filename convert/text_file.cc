@@ -26,6 +26,13 @@ uint32_t beforeEndMark(const char* bytes, uint32_t count, bool& marked) {
     return marked ? static_cast<uint32_t>(static_cast<const char*>(mark) - bytes) : count;
 }
 
+// Ends the chunk, and the file, at an end-of-file mark in it.
+void endAtMark(TextFile& file) {
+    bool marked;
+    file.end = file.start + beforeEndMark(file.chunk + file.start, file.end - file.start, marked);
+    if (marked) file.ended = true;
+}
+
 // Reads more UTF-8 bytes behind the unconverted rest of raw.
 void readRaw(TextFile& file) {
     uint32_t rest = file.rawEnd - file.rawStart;
@@ -88,6 +95,7 @@ bool fillChunk(TextFile& file) {
     }
     file.start = 0;
     file.end = static_cast<uint32_t>(got);
+    endAtMark(file);
     return true;
 }
 
@@ -156,6 +164,7 @@ int16_t findEncoding(TextFile& file, const char* name) {
         if (!onlyFirst && !reopen(file, name)) return 0;
         file.start = 0;
         file.end = onlyFirst ? first : 0;
+        endAtMark(file);
         return 0;
     }
     if (onlyFirst) return startUtf8(file, file.chunk, first, whole);
@@ -191,39 +200,30 @@ bool readTextLine(TextFile& file, char* buffer, int capacity) {
             if (file.fault != TextFault::None) return false;
             break;
         }
+        // Chunks end at the end-of-file mark, so only LF and CR matter here.
         const char* at = file.chunk + file.start;
         uint32_t room = longest - length;
         uint32_t span = file.end - file.start < room ? file.end - file.start : room;
-        // The piece runs to the first LF, CR or end-of-file mark.
-        const void* lf = std::memchr(at, '\n', span);
-        uint32_t take = lf != nullptr ? static_cast<uint32_t>(static_cast<const char*>(lf) - at) + 1 : span;
-        bool marked;
-        take = beforeEndMark(at, take, marked);
-        const void* cr = std::memchr(at, '\r', take);
-        if (cr != nullptr) {
-            take = static_cast<uint32_t>(static_cast<const char*>(cr) - at);
-            marked = false;  // a mark behind the CR is met again later
-        }
-        std::memcpy(buffer + length, at, take);
-        length += take;
-        file.start += take;
-        if (cr != nullptr) {
-            // A CR directly before an LF is dropped; the LF ends the piece.
-            ++file.start;
-            if (fillChunk(file) && file.chunk[file.start] == '\n') {
-                ++file.start;
-                buffer[length++] = '\n';
-                break;
-            }
-            buffer[length++] = '\r';
-            continue;
-        }
-        if (marked) {
-            file.ended = true;
-            file.start = file.end;
+        const char* lf = static_cast<const char*>(std::memchr(at, '\n', span));
+        if (lf != nullptr) {
+            // The piece ends with its LF; a CR directly before it is dropped.
+            uint32_t take = static_cast<uint32_t>(lf - at);
+            file.start += take + 1;
+            if (take > 0 && lf[-1] == '\r') --take;
+            std::memcpy(buffer + length, at, take);
+            length += take;
+            buffer[length++] = '\n';
             break;
         }
-        if (lf != nullptr) break;
+        std::memcpy(buffer + length, at, span);
+        length += span;
+        file.start += span;
+        // A CR last may stand before an LF that has not been looked at yet.
+        if (buffer[length - 1] == '\r' && fillChunk(file) && file.chunk[file.start] == '\n') {
+            ++file.start;
+            buffer[length - 1] = '\n';
+            break;
+        }
     }
     buffer[length] = '\0';
     return length > 0;
