@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the build of the given programs into a temporary prefix and runs
+# what was installed: both programs under their installed names, their
+# manual pages, and a conversion of the installed sample.
+# Run from the project root: bash man/install_test.sh CONVERT SETUP
+set -euo pipefail
+build=$(dirname "$(realpath "$1")")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+prefix="$work/prefix"
+cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$work/install.log"; exit 1; }
+for program in orbit-convert orbit-setup; do
+    [ -x "$prefix/bin/$program" ] || fail "$program not installed"
+    [ "$("$prefix/bin/$program" --version)" = "$program 0.1" ] || fail "$program --version"
+    page="$prefix/share/man/man1/$program.1"
+    [ -f "$page" ] || fail "no manual page for $program"
+    if command -v groff > /dev/null; then
+        warnings=$(groff -man -Tutf8 -ww -z "$page" 2>&1)
+        [ -z "$warnings" ] || fail "$program.1: $warnings"
+        MANWIDTH=80 groff -man -Tutf8 "$page" 2> /dev/null | grep -q "$program" ||
+            fail "$program.1 does not render"
+    fi
+done
+[ -e "$prefix/bin/convert" ] && fail "a program installed as plain convert"
+
+# The installed sample converts, and setup leaves it untouched when left
+# without saving (keys on a pipe: Escape, then item 2 of the exit dialogue).
+mkdir "$work/bbs"
+cp "$prefix/share/doc/orbit/examples/"*.TXT "$work/bbs/"
+cd "$work/bbs"
+LC_ALL=C "$prefix/bin/orbit-convert" > out.bin || fail "installed orbit-convert failed"
+[ "$(stat -c %s ORBIT.CNF 2>/dev/null)" = 49706 ] || fail "no ORBIT.CNF from the installed sample"
+cp ORBIT.CNF before.cnf
+status=0
+printf '\x1b2\r' | "$prefix/bin/orbit-setup" > screen.bin || status=$?
+[ "$status" = 0 ] || fail "installed orbit-setup ended with $status"
+[ -s screen.bin ] || fail "installed orbit-setup drew nothing"
+cmp -s ORBIT.CNF before.cnf || fail "orbit-setup changed ORBIT.CNF without a save"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "install test passed"
