@@ -18,6 +18,10 @@ constexpr size_t EchoBufferSize = 3 * EditorBufferSize + 8;
 // Puts "\x08_\x08": the last column shown goes back to an underscore.
 void eraseLastColumn() { putString("\x08_\x08"); }
 
+// What the frame shows at `offset` columns from its first underscore: an
+// underscore, its "]", and blanks after it (a text longer than the frame).
+char frameAt(int16_t offset, int16_t width) { return offset < width ? '_' : offset == width ? ']' : ' '; }
+
 // Waits for one key code and reads it; a two-code key is not joined.
 uint8_t waitForCode() {
     while (!keyWaiting()) {
@@ -69,8 +73,7 @@ void redraw(TextEdit& edit) {
     copyShownBytes(out + used, edit.work + from, static_cast<size_t>(visible - from));
     used += static_cast<size_t>(visible - from);
     width = static_cast<int16_t>(width + visible - from);
-    for (int16_t c = width; c < edit.shownWidth; ++c)
-        out[used++] = c < edit.maxLength ? '_' : c == edit.maxLength ? ']' : ' ';
+    for (int16_t c = width; c < edit.shownWidth; ++c) out[used++] = frameAt(c, edit.maxLength);
     for (int16_t c = width; c < edit.shownWidth; ++c) out[used++] = '\x08';
     out[used] = '\0';
     putString(out);
@@ -97,8 +100,11 @@ void showErased(TextEdit& edit, int16_t removed) {
         redraw(edit);
         return;
     }
-    for (int16_t i = 0; i < removed; ++i) eraseLastColumn();
-    edit.shownWidth = static_cast<int16_t>(edit.shownWidth - removed);
+    for (int16_t i = 0; i < removed; ++i) {
+        --edit.shownWidth;
+        char erase[] = {'\x08', frameAt(edit.shownWidth, edit.maxLength), '\x08', '\0'};
+        putString(erase);
+    }
 }
 
 void takeBackspace(TextEdit& edit) {
