@@ -52,7 +52,7 @@ const char* const UnchangedHint = "変更はありません.";
 
 // The image of the configuration as loaded, to tell unsaved changes.
 char LoadedImage[ConfigFileSize];
-char NoteText[160];
+char NoteText[DirectoryBufferSize + 160];
 
 const char* const MainItems[] = {"終了", "ホスト環境設定", "メニュー設定", "電子掲示板設定", nullptr};
 const char* const ExitItems[] = {"継続", "設定を保存して終了", "設定を保存せず終了", nullptr};
@@ -106,6 +106,14 @@ const char* loadedFileNote(int64_t fileSize) {
         std::snprintf(NoteText, sizeof NoteText, "%sは%lldバイトあります. 保存すると%ldバイトに切り詰めます.",
                       ConfigFileName, static_cast<long long>(fileSize), ConfigFileSize);
     }
+    return NoteText;
+}
+
+const char* missingFileHint() {
+    char directory[DirectoryBufferSize];
+    dosServices().currentDirectory(directory, sizeof directory);
+    std::snprintf(NoteText, sizeof NoteText, "%sがありません. 初期値で始めます. 保存すると%s\\%sを作ります.",
+                  ConfigFileName, directory, ConfigFileName);
     return NoteText;
 }
 

@@ -26,6 +26,10 @@ const char* exitDialogueHint();
 // the configuration. Null when there is nothing to say.
 const char* loadedFileNote(int64_t fileSize);
 
+// The key hint for a start without ORBIT.CNF: setup starts from the
+// defaults, and where a save will create the file.
+const char* missingFileHint();
+
 // Runs setup from the banner to the exit step. 0 when the run ended through
 // the exit dialogue; BreakRequested passes through to the caller.
 int runSetup();

@@ -208,6 +208,11 @@ TEST_F(Driver, ShortOrLongFileIsSaidUntilTheNextFullRedraw) {
     }
 }
 
+TEST_F(Driver, MissingFileHintSaysWhereTheSaveCreatesIt) {
+    dos.directory = "Z:\\HOME\\BBS";
+    EXPECT_STREQ(missingFileHint(), "ORBIT.CNFがありません. 初期値で始めます. 保存するとZ:\\HOME\\BBS\\ORBIT.CNFを作ります.");
+}
+
 TEST_F(Driver, ExitDialogueKnowsWhetherAnythingIsUnsaved) {
     const struct {
         const char* what;

@@ -104,6 +104,9 @@ TEST_F(MenuScreens, EntryFormEditsTheMenuInPlace) {
          [](MenuEntry& e) { SET_TEXT(e.jumpCode, "MAIN"); }},
         {"jump code cancelled is upper-cased too", [](MenuEntry& e) { SET_TEXT(e.jumpCode, "top"); },
          "2" + Enter + "xyz" + Esc, [](MenuEntry& e) { SET_TEXT(e.jumpCode, "TOP"); }},
+        {"a jump code without its NUL is upper-cased inside its field only",
+         [](MenuEntry& e) { std::memset(e.jumpCode, 'j', sizeof e.jumpCode); e.restriction = 0x6161; },
+         "2" + Enter + Esc, [](MenuEntry& e) { std::memset(e.jumpCode, 'J', sizeof e.jumpCode); }},
         {"jump code stops at 8 bytes", none, "2" + Enter + "abcdefghij" + Enter,
          [](MenuEntry& e) { SET_TEXT(e.jumpCode, "ABCDEFGH"); }},
         {"return menu 12", none, "5" + Enter + "12" + Enter, [](MenuEntry& e) { e.returnMenu = 12; }},
@@ -168,6 +171,9 @@ TEST_F(MenuScreens, EntryFormEditsTheMenuInPlace) {
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.what);
+        // Every case starts from zeroed tables, so no byte left behind its
+        // NUL by an earlier case counts.
+        std::memset(menus.data(), 0, menus.size() * sizeof(MenuEntry));
         SetUp();
         c.prepare(Menus[2]);
         MenuEntry expected = Menus[2];
