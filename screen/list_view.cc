@@ -20,8 +20,9 @@ constexpr int16_t TitleRow = 2;
 constexpr int16_t FirstPageRow = 4;
 constexpr size_t PageBufferSize = FastWriteLimit;
 constexpr size_t LineBufferSize = 256;
-// Columns of an entry text: the row less the number and its blank.
-constexpr int EntryTextColumns = ScreenColumns - 5;
+// Columns of an entry text: the row less the number and its blank, and less
+// the last column, so that the line break after it never follows a wrap.
+constexpr int EntryTextColumns = ScreenColumns - 5 - 1;
 
 constexpr const char* SearchPrompt = "検索:";
 constexpr int16_t SearchPromptColumns = 5;

@@ -195,7 +195,9 @@ TEST_F(Driver, ShortOrLongFileIsSaidUntilTheNextFullRedraw) {
         ScreenModel screen;
         feedScreen(screen, first.output);
         EXPECT_EQ(screenRow(screen, 25), c.note[0] ? std::string("    ") + c.note : "");
-        if (c.note[0]) EXPECT_TRUE(screenSpanHas(screen, 25, 5, 20, CellAttribute::Red));
+        if (c.note[0]) {
+            EXPECT_TRUE(screenSpanHas(screen, 25, 5, 20, CellAttribute::Red));
+        }
         TearDown();
         SetUp();
         // Into the host screen and back: the main menu drawn anew has no note.
