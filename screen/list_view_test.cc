@@ -194,6 +194,15 @@ TEST(ListView, ShowsTheNamesPresentAtEachDraw) {
     EXPECT_EQ(screenRow(screen, 5), "   1 CHANGED");
 }
 
+TEST(ListView, LongEntryIsCutBeforeTheLastColumn) {
+    NameList names(Entries, std::string(100, 'L'));
+    ScreenModel screen;
+    feedScreen(screen, drawn(names.list));
+    EXPECT_EQ(screenRow(screen, 5), "   1 " + std::string(73, 'L') + ">");
+    EXPECT_EQ(screenRow(screen, 6), "   2 " + std::string(73, 'L') + ">");
+    EXPECT_EQ(screenRow(screen, 24), "  20 " + std::string(73, 'L') + ">");
+}
+
 // --- Finding an entry: typed numbers and "/" searches ---
 
 // Runs `keys` on a list shown at `entry` (page from `first`) and returns the
