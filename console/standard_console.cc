@@ -98,7 +98,7 @@ int16_t startFullScreen(bool keysFromTerminal) {
 }  // namespace
 
 int16_t startConsole(ConsoleUse use) {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");  // only the character type is used
     if (use == ConsoleUse::OutputOnly) {
         if (!isTerminal(STDOUT_FILENO)) return 0;
         // Lines of text: converted to the terminal's encoding, nothing else.

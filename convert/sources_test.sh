@@ -97,6 +97,14 @@ for locale in C.UTF-8 C POSIX xx_YY.UTF-8; do
     cmp -s "$work/messages/out.bin" "$expected" || fail "$locale: the output is not as expected"
 done
 
+# A failed write of the messages makes the run a failure (ORBIT.CNF, once
+# saved, stays saved).
+rm -f "$work/messages/ORBIT.CNF"
+status=0
+(cd "$work/messages" && LC_ALL=C "$convert" > /dev/full 2>/dev/null) || status=$?
+[ "$status" = 1 ] || fail "output to a full disk: exit status $status, want 1"
+[ "$(stat -c %s "$work/messages/ORBIT.CNF" 2>/dev/null)" = 49706 ] || fail "output to a full disk: no ORBIT.CNF"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1
