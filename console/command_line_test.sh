@@ -4,13 +4,7 @@
 # exit 2, and none of them reads or writes a file.
 # Run from the project root: bash console/command_line_test.sh CONVERT SETUP
 set -euo pipefail
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/../testing/program_test.sh"
 
 for program in "$(realpath "$1")" "$(realpath "$2")"; do
     name=orbit-$(basename "$program")
@@ -46,8 +40,4 @@ for program in "$(realpath "$1")" "$(realpath "$2")"; do
     cd - > /dev/null
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "command line test passed"
+finish "command line test"

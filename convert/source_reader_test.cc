@@ -47,6 +47,21 @@ Lines piecesOf(const std::string& text, const std::string& next) {
     return lines;
 }
 
+// The lines of one physical line `text` and its LF alone.
+Lines piecesOfLine(const std::string& text) {
+    Lines lines = piecesOf(text, "");
+    lines.pop_back();
+    return lines;
+}
+
+// Reads `contents` and expects `lines`, a good result and no output.
+void expectLinesRead(const char* name, const std::string& contents, const Lines& lines) {
+    ReadResult read = readAll(contents);
+    EXPECT_EQ(read.lines, lines) << name;
+    EXPECT_EQ(read.result, 0) << name;
+    EXPECT_EQ(read.output, "") << name;
+}
+
 TEST(ReadingLoop, ReadsLinesAsDosTextMode) {
     std::string eighty(80, 'x');
     std::string crAtChunkEnd = std::string(TextChunkSize - 1, 'y');
@@ -65,12 +80,7 @@ TEST(ReadingLoop, ReadsLinesAsDosTextMode) {
         {"80 characters leave the LF a piece", eighty + "\r\n", {eighty, "\n"}},
         {"CR LF across a chunk end", crAtChunkEnd + "\r\nZ\n", piecesOf(crAtChunkEnd, "Z\n")},
     };
-    for (const Case& c : cases) {
-        ReadResult read = readAll(c.contents);
-        EXPECT_EQ(read.lines, c.lines) << c.name;
-        EXPECT_EQ(read.result, 0) << c.name;
-        EXPECT_EQ(read.output, "") << c.name;
-    }
+    for (const Case& c : cases) expectLinesRead(c.name, c.contents, c.lines);
 }
 
 TEST(ReadingLoop, NoLineAtAllIsNoData) {
@@ -145,7 +155,11 @@ TEST(ReadingLoop, Utf8SourcesAreReadAsCp932) {
     for (int i = 0; i < 40; ++i) forty += AUtf8;
     std::string eightyCp932;
     for (int i = 0; i < 40; ++i) eightyCp932 += "\x82\xa0";
+    // Beyond the first chunk: the encoding is found, then the file read again.
     std::string longAscii(TextChunkSize + 100, 'a');
+    Lines longLines = piecesOfLine(longAscii + "\x83\x5c");
+    Lines afterShort = longLines;
+    afterShort.insert(afterShort.begin(), "short\n");
     struct Case {
         const char* name;
         std::string contents;
@@ -156,30 +170,13 @@ TEST(ReadingLoop, Utf8SourcesAreReadAsCp932) {
         {"the mark alone", Mark + "\n", {"\n"}},
         {"pieces count CP932 bytes", forty + "\n", {eightyCp932, "\n"}},
         {"0x1A ends it before broken bytes", SoUtf8 + "\n\x1a\xff\n", {"\x83\x5c\n"}},
-        {"longer than a chunk", longAscii.substr(0, 70) + "\n" + longAscii + SoUtf8 + "\n",
-         piecesOf(longAscii.substr(0, 70), "") },
+        {"longer than a chunk", "short\n" + longAscii + SoUtf8 + "\n", afterShort},
         // Two-byte sequences alone are no sign of UTF-8: read as Shift-JIS.
         {"Latin letters only", "caf\xc3\xa9\n", {"caf\xc3\xa9\n"}},
         {"Shift-JIS", "[\x83\x5c]\n", {"[\x83\x5c]\n"}},
-        {"Shift-JIS after a chunk of ASCII", longAscii + "\x83\x5c\n", {}},
+        {"Shift-JIS after a chunk of ASCII", longAscii + "\x83\x5c\n", longLines},
     };
-    // The long cases: every piece of the long line, then its last one.
-    Lines& chunked = cases[5].lines;
-    chunked.pop_back();
-    Lines tail = piecesOf(longAscii, "");
-    tail.pop_back();
-    tail.back() = tail.back().substr(0, tail.back().size() - 1) + "\x83\x5c\n";
-    chunked.insert(chunked.end(), tail.begin(), tail.end());
-    Lines& sjis = cases[8].lines;
-    sjis = piecesOf(longAscii, "");
-    sjis.pop_back();
-    sjis.back() = sjis.back().substr(0, sjis.back().size() - 1) + "\x83\x5c\n";
-    for (const Case& c : cases) {
-        ReadResult read = readAll(c.contents);
-        EXPECT_EQ(read.lines, c.lines) << c.name;
-        EXPECT_EQ(read.result, 0) << c.name;
-        EXPECT_EQ(read.output, "") << c.name;
-    }
+    for (const Case& c : cases) expectLinesRead(c.name, c.contents, c.lines);
 }
 
 TEST(ReadingLoop, Utf8FaultsAreReportedWithTheirLine) {

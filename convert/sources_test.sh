@@ -7,13 +7,7 @@
 set -euo pipefail
 convert=$(realpath "$1")
 examples=$(realpath examples)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/../testing/program_test.sh"
 # A folder with the sample sources, Shift-JIS as shipped.
 sample() {
     mkdir "$work/$1"
@@ -105,8 +99,4 @@ status=0
 [ "$status" = 1 ] || fail "output to a full disk: exit status $status, want 1"
 [ "$(stat -c %s "$work/messages/ORBIT.CNF" 2>/dev/null)" = 49706 ] || fail "output to a full disk: no ORBIT.CNF"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "sources test passed"
+finish "sources test"

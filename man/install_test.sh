@@ -5,13 +5,7 @@
 # Run from the project root: bash man/install_test.sh CONVERT SETUP
 set -euo pipefail
 build=$(dirname "$(realpath "$1")")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/../testing/program_test.sh"
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$work/install.log"; exit 1; }
@@ -43,8 +37,4 @@ printf '\x1b2\r' | "$prefix/bin/orbit-setup" > screen.bin || status=$?
 [ -s screen.bin ] || fail "installed orbit-setup drew nothing"
 cmp -s ORBIT.CNF before.cnf || fail "orbit-setup changed ORBIT.CNF without a save"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "install test passed"
+finish "install test"
