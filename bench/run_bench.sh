@@ -101,9 +101,9 @@ LC_ALL=C.UTF-8 "$convert" >/dev/null || true
 cmp -s ORBIT.CNF "$work/max.cnf" || echo "4. (this convert does not read UTF-8 sources: timed all the same)"
 hyperfine -i -w 20 -r "$runs" --export-json "$work/h.json" \
     "cd '$work/utf8' && LC_ALL=C.UTF-8 '$convert' > out.txt" "cd '$work/utf8' && '$convert' > out.txt" \
-    "cd '$work/max' && '$convert' > out.txt" >/dev/null 2>&1
-read -r a b c < <(means "$work/h.json")
-echo "4. UTF-8 sources in C.UTF-8 / in C / Shift-JIS sources in C: $(ms "$a") ms / $(ms "$b") ms / $(ms "$c") ms = $(ratio "$a" "$c") / $(ratio "$b" "$c") (all through sh)"
+    "cd '$work/max' && LC_ALL=C.UTF-8 '$convert' > out.txt" "cd '$work/max' && '$convert' > out.txt" >/dev/null 2>&1
+read -r a b c d < <(means "$work/h.json")
+echo "4. against Shift-JIS sources in C ($(ms "$d") ms): UTF-8 sources in C.UTF-8 $(ms "$a") ms = $(ratio "$a" "$d"), UTF-8 sources in C $(ms "$b") ms = $(ratio "$b" "$d"), Shift-JIS sources in C.UTF-8 $(ms "$c") ms = $(ratio "$c" "$d") (all through sh)"
 
 cp "$work/max/"*.TXT "$disk/"
 hyperfine -i -w 20 -r "$runs" --export-json "$work/h.json" \

@@ -90,11 +90,21 @@ std::string convertText(iconv_t handle, const char* text) {
     return out;
 }
 
+// Whether `stream` is a terminal, asked once per descriptor of the three
+// standard ones.
+bool onTerminal(FILE* stream) {
+    static signed char known[3] = {-1, -1, -1};
+    int fd = fileno(stream);
+    if (fd < 0 || fd > 2) return isatty(fd) != 0;
+    if (known[fd] < 0) known[fd] = isatty(fd) ? 1 : 0;
+    return known[fd] == 1;
+}
+
 }  // namespace
 
 const char* messageEncoding(FILE* stream) {
     const std::string& codeset = userCodeset();
-    if (isatty(fileno(stream))) {
+    if (onTerminal(stream)) {
         // A terminal shows UTF-8 unless the locale names Shift-JIS.
         const char* shown = terminalEncoding(codeset.empty() ? nullptr : codeset.c_str());
         return std::strcmp(shown, "CP932") == 0 ? nullptr : shown;

@@ -21,6 +21,11 @@ void copyName(const char* name, char* found, size_t size) {
 }  // namespace
 
 int16_t findDosName(const char* upperName, char* found, size_t size) {
+    // The usual case costs one look-up, not a search of the folder.
+    if (dosServices().fileExists(upperName)) {
+        copyName(upperName, found, size);
+        return 0;
+    }
     char names[NameListSize];
     int16_t count = dosServices().findNamesLike(upperName, names, sizeof names);
     std::vector<std::string> alike;

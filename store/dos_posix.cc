@@ -49,8 +49,7 @@ struct PosixDos final : DosServices {
             cause = NotRegularFile;
         else if (fd > INT16_MAX)
             cause = EMFILE;
-        else if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-            cause = errno;
+        // O_NONBLOCK stays: it changes nothing for a regular file.
         if (cause != 0) {
             ::close(fd);
             errno = cause;
