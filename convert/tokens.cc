@@ -22,7 +22,6 @@ bool isDoubleByte(const char* text) {
            isTrailByte(static_cast<unsigned char>(text[1]));
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Beyond every value a number may stand for; a longer run keeps this value.
 constexpr uint64_t DigitsCeiling = uint64_t{1} << 40;
