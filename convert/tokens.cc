@@ -22,7 +22,6 @@ bool isDoubleByte(const char* text) {
            isTrailByte(static_cast<unsigned char>(text[1]));
 }
 
-
 // Beyond every value a number may stand for; a longer run keeps this value.
 constexpr uint64_t DigitsCeiling = uint64_t{1} << 40;
 // Runs up to this many digits cannot wrap 64 bits.
