@@ -158,6 +158,7 @@ TEST(ReadingLoop, Utf8SourcesAreReadAsCp932) {
     // Beyond the first chunk: the encoding is found, then the file read again.
     std::string longAscii(TextChunkSize + 100, 'a');
     Lines longLines = piecesOfLine(longAscii + "\x83\x5c");
+    std::string straddle(TextChunkSize - 1, 'b');
     Lines afterShort = longLines;
     afterShort.insert(afterShort.begin(), "short\n");
     struct Case {
@@ -171,6 +172,7 @@ TEST(ReadingLoop, Utf8SourcesAreReadAsCp932) {
         {"pieces count CP932 bytes", forty + "\n", {eightyCp932, "\n"}},
         {"0x1A ends it before broken bytes", SoUtf8 + "\n\x1a\xff\n", {"\x83\x5c\n"}},
         {"longer than a chunk", "short\n" + longAscii + SoUtf8 + "\n", afterShort},
+        {"a character across the chunk end", straddle + SoUtf8 + "\n", piecesOfLine(straddle + "\x83\x5c")},
         // Two-byte sequences alone are no sign of UTF-8: read as Shift-JIS.
         {"Latin letters only", "caf\xc3\xa9\n", {"caf\xc3\xa9\n"}},
         {"Shift-JIS", "[\x83\x5c]\n", {"[\x83\x5c]\n"}},
