@@ -86,7 +86,7 @@ int runConvert() {
         reportNotUpdated();
     } else {
         completeLines(Host);
-        if (saveConfiguration(Host, Menus, Boards, BoardIo) != 0) {
+        if (saveConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo) != 0) {
             consolePrint("コンバートファイル書き込み失敗\n");
         } else {
             consolePrint("コンバート終了\n");

@@ -39,7 +39,7 @@ struct DriverRun : InMemoryRun {
     };
     Loaded load() {
         Loaded loaded;
-        EXPECT_EQ(loadConfiguration(loaded.host, loaded.menus, loaded.boards, loaded.boardIo), 0);
+        EXPECT_EQ(loadConfiguration(ConfigFileName, loaded.host, loaded.menus, loaded.boards, loaded.boardIo), 0);
         return loaded;
     }
 };

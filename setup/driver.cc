@@ -77,7 +77,7 @@ bool runExitDialogue(bool& saveFailed) {
     if (choice != SaveAndLeave) return false;
     drawSelectionMenu(SaveMenu);
     if (selectFromMenu(SaveMenu) != SaveYes) return true;
-    if (saveConfiguration(Host, Menus, Boards, BoardIo) == 0) return true;
+    if (saveConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo) == 0) return true;
     saveFailed = true;
     return false;
 }
@@ -160,7 +160,7 @@ int runSetup() {
     }
     fillFreshDefaults();
     // A missing or unreadable ORBIT.CNF leaves the defaults; nothing is reported.
-    loadConfiguration(Host, Menus, Boards, BoardIo);
+    loadConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo);
     // Every screen shows text fields with "%s": a field of a damaged or
     // foreign file gets its terminator here.
     terminateTextFields(Host, Menus, Boards);

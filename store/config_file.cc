@@ -28,36 +28,41 @@ constexpr RecordSpan RecordSpans[4] = {
 
 }  // namespace
 
-int16_t saveConfiguration(const HostConfig& host, const MenuEntry* menus, const BoardEntry* boards,
-                          const BoardIoConfig& boardIo) {
+void assembleConfigurationImage(const HostConfig& host, const MenuEntry* menus, const BoardEntry* boards,
+                                const BoardIoConfig& boardIo, char* image) {
     const void* records[4] = {&host, &boardIo, menus, boards};
     for (int i = 0; i < 4; ++i)
         std::memcpy(image + RecordSpans[i].offset, records[i], RecordSpans[i].size);
+}
+
+int16_t saveConfiguration(const char* fileName, const HostConfig& host, const MenuEntry* menus,
+                          const BoardEntry* boards, const BoardIoConfig& boardIo) {
+    assembleConfigurationImage(host, menus, boards, boardIo, image);
 
     // An ORBIT.CNF that this process may not write is refused, as the
     // in-place write on DOS would be.
     DosServices& dos = dosServices();
-    if (dos.fileExists(ConfigFileName)) {
-        int16_t existing = openFile(ConfigFileName, AccessReadWrite);
+    if (dos.fileExists(fileName)) {
+        int16_t existing = openFile(fileName, AccessReadWrite);
         if (existing == NoHandle) return -1;
         closeFile(existing);
     }
 
-    char temporary[64];
-    int16_t handle = dos.createSiblingFile(ConfigFileName, temporary, sizeof temporary);
+    char temporary[4096];
+    int16_t handle = dos.createSiblingFile(fileName, temporary, sizeof temporary);
     if (handle == NoHandle) return -1;
     bool written = writeBlock(handle, image, ConfigFileSize) == ConfigFileSize;
     bool closed = closeFile(handle) == 0;
-    if (!written || !closed || dos.renameFile(temporary, ConfigFileName) != 0) {
+    if (!written || !closed || dos.renameFile(temporary, fileName) != 0) {
         dos.removeFile(temporary);
         return -1;
     }
     return 0;
 }
 
-int16_t loadConfiguration(HostConfig& host, MenuEntry* menus, BoardEntry* boards,
-                          BoardIoConfig& boardIo) {
-    int16_t handle = openFile(ConfigFileName, AccessRead);
+int16_t loadConfiguration(const char* fileName, HostConfig& host, MenuEntry* menus, BoardEntry* boards,
+                          BoardIoConfig& boardIo, int64_t* fileSize) {
+    int16_t handle = openFile(fileName, AccessRead);
     if (handle == NoHandle) return -1;
 
     long have = 0;
@@ -68,6 +73,15 @@ int16_t loadConfiguration(HostConfig& host, MenuEntry* menus, BoardEntry* boards
         if (got <= 0) break;
         have += got;
     }
+    // The rest of a longer file is only counted.
+    int64_t size = have;
+    for (char rest[4096]; result == 0 && have == ConfigFileSize;) {
+        int32_t got = readBlock(handle, rest, sizeof rest);
+        if (got < 0) result = -1;
+        if (got <= 0) break;
+        size += got;
+    }
+    if (fileSize != nullptr) *fileSize = size;
     closeFile(handle);
 
     // Only the bytes the file gave replace the records' bytes.

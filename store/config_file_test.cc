@@ -44,8 +44,8 @@ struct Records {
         return out;
     }
 
-    int16_t save() const { return saveConfiguration(host, menus.data(), boards.data(), boardIo); }
-    int16_t load() { return loadConfiguration(host, menus.data(), boards.data(), boardIo); }
+    int16_t save() const { return saveConfiguration("ORBIT.CNF", host, menus.data(), boards.data(), boardIo); }
+    int16_t load() { return loadConfiguration("ORBIT.CNF", host, menus.data(), boards.data(), boardIo); }
 };
 
 }  // namespace
