@@ -5,7 +5,9 @@
 
 #include "console/console.h"
 #include "screen/keys.h"
+#include "screen/note.h"
 #include "setup/board_screens.h"
+#include "setup/config_guard.h"
 #include "setup/host_screens.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
@@ -45,13 +47,12 @@ constexpr int16_t SaveAndLeave = 1;
 constexpr int16_t LeaveWithoutSaving = 2;
 constexpr int16_t SaveYes = 1;
 
-// Where the failed save is reported, 0-based for moveTo: row 25, column 5.
-constexpr int16_t NoticeColumn = 4;
-constexpr int16_t NoticeRow = 24;
-
 const char* const MainItems[] = {"終了", "ホスト環境設定", "メニュー設定", "電子掲示板設定", nullptr};
 const char* const ExitItems[] = {"継続", "設定を保存して終了", "設定を保存せず終了", nullptr};
 const char* const SaveItems[] = {"いいえ", "はい", nullptr};
+
+// Whether prepareSetup has run and runSetup is still to come.
+bool Prepared = false;
 
 // A path default: `name` under the current directory, which fillFreshDefaults
 // has made short enough for every default name.
@@ -67,19 +68,17 @@ void* obtainZeroed(size_t size) {
     return block;
 }
 
-// Runs the exit dialogue. Whether setup ends; `saveFailed` tells that the
-// operator chose to save and the save did not succeed.
-bool runExitDialogue(bool& saveFailed) {
-    saveFailed = false;
+// Runs the exit dialogue. Whether setup ends; `saveFailed` is the note
+// to show when the operator chose to save and the save was not done.
+bool runExitDialogue(const char*& saveFailed) {
+    saveFailed = nullptr;
     drawSelectionMenu(ExitMenu);
     int16_t choice = selectFromMenu(ExitMenu);
     if (choice == LeaveWithoutSaving) return true;
     if (choice != SaveAndLeave) return false;
     drawSelectionMenu(SaveMenu);
     if (selectFromMenu(SaveMenu) != SaveYes) return true;
-    if (saveConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo) == 0) return true;
-    saveFailed = true;
-    return false;
+    return saveConfigurationChecked(saveFailed) == 0;
 }
 
 }  // namespace
@@ -145,11 +144,12 @@ void prepareMenus() {
     prepareBoardMenus();
 }
 
-int runSetup() {
-    showBanner();
+int prepareSetup() {
+    if (Prepared) return 0;
     Menus = static_cast<MenuEntry*>(obtainZeroed(MaxMenus * sizeof(MenuEntry)));
     Boards = static_cast<BoardEntry*>(obtainZeroed(MaxBoards * sizeof(BoardEntry)));
     if (Menus == nullptr || Boards == nullptr) {
+        showBanner();
         consolePrint("メモリが足りません.\n");
         // Neither table is used when one of them is missing.
         if (Menus != nullptr) freeMemory(Menus);
@@ -159,8 +159,24 @@ int runSetup() {
         return 1;
     }
     fillFreshDefaults();
-    // A missing or unreadable ORBIT.CNF leaves the defaults; nothing is reported.
-    loadConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo);
+    // Locked for the whole run and loaded before any screen is drawn: a
+    // missing ORBIT.CNF leaves the defaults; one that cannot be read, or a
+    // lock that another run holds, ends setup here.
+    if (openConfiguration() != 0) return 1;
+    Prepared = true;
+    return 0;
+}
+
+int runSetup() {
+    int status = prepareSetup();
+    if (status != 0) return status;
+    struct LockedForTheRun {
+        ~LockedForTheRun() {
+            closeConfiguration();
+            Prepared = false;
+        }
+    } locked;
+    showBanner();
     // Every screen shows text fields with "%s": a field of a damaged or
     // foreign file gets its terminator here.
     terminateTextFields(Host, Menus, Boards);
@@ -176,14 +192,13 @@ int runSetup() {
         case ChooseBoards: editBoards(); continue;
         default: break;
         }
-        bool saveFailed = false;
+        const char* saveFailed = nullptr;
         if (runExitDialogue(saveFailed)) break;
-        if (saveFailed) {
+        if (saveFailed != nullptr) {
             // The edits stay in memory and ORBIT.CNF as it was; the operator
             // is told and goes on with the main menu.
             drawSelectionMenu(MainMenu);
-            moveTo(NoticeColumn, NoticeRow);
-            consolePrint("\x1b[31m設定を保存できませんでした.\x1b[0m");
+            showNote(saveFailed);
             drawMain = false;
         }
     }
