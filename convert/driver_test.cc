@@ -202,7 +202,7 @@ TEST(RunConvert, MemoryUseDoesNotGrowWithTheSources) {
     DriverRun run(GoodHost, menus.c_str(), GoodBoards);
     ASSERT_EQ(runConvert(), ConvertSucceeded);
     EXPECT_EQ(run.dos.allocations, 5);  // two tables and one line buffer per source
-    EXPECT_EQ(run.dos.writes, 1);       // the whole image in one write
+    EXPECT_EQ(run.dos.writes, 3);       // the lock file cut and its process id, the whole image in one write
 }
 
 TEST(RunConvert, WithTheRealFilesOrbitCnfAsADirectoryIsRefused) {
