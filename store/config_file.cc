@@ -167,6 +167,14 @@ int16_t copyOver(const char* source, const char* name, const SaveTarget& target)
 void keepBackup(const SaveTarget& target, bool copyOnly) {
     DosServices& dos = dosServices();
     outcome.backupMade = false;
+    // Already the backup (a save cut short after linking it): renaming a
+    // link over another link of the same file would do nothing.
+    FileStatus backup;
+    if (!copyOnly && dos.fileStatus(target.backup, false, backup) == 0 &&
+        backup.device == target.status.device && backup.inode == target.status.inode) {
+        outcome.backupMade = true;
+        return;
+    }
     if (!copyOnly) {
         // The lock is held and left temporaries are gone: this name is free.
         char linked[PathLimit];
@@ -243,6 +251,11 @@ int16_t replaceAtomically(const SaveTarget& target, bool& inPlace) {
 int16_t writeInPlace(const SaveTarget& target, int16_t handle) {
     outcome.inPlace = true;
     keepBackup(target, true);
+    // Without a backup the old bytes would be lost to a write that fails
+    // part-way: that is only taken where the folder refuses the backup, and
+    // never after the disk has just failed to take one.
+    int refused = outcome.backupFault;
+    if (refused != 0 && refused != EACCES && refused != EPERM && refused != EROFS) return failSave(refused);
     if (writeWhole(handle, image, ConfigFileSize) != 0 || writeBlock(handle, image, 0) != 0 ||
         dosServices().syncFile(handle) != 0)
         return failSave(errno);

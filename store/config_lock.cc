@@ -64,6 +64,8 @@ int16_t lockConfiguration(const char* fileName) {
         return refuse(errno);
 
     for (int attempt = 0; attempt < MostAttempts; ++attempt) {
+        FileStatus existing;
+        bool created = dos.fileStatus(heldName, false, existing) != 0 && errno == ENOENT;
         int16_t handle = dos.openOrCreateFile(heldName, 0644);
         // A folder that refuses new files (or cannot hold one): the file
         // itself is locked, when there is one.
@@ -71,6 +73,8 @@ int16_t lockConfiguration(const char* fileName) {
         if (dos.lockFile(handle) != 0) {
             int cause = errno;
             if (cause == EWOULDBLOCK) holder = readHolder(handle);
+            // A lock file of the holder's stays; one that we made in vain goes.
+            if (cause != EWOULDBLOCK && created) dos.removeFile(heldName);
             closeFile(handle);
             return refuse(cause);
         }
@@ -79,12 +83,19 @@ int16_t lockConfiguration(const char* fileName) {
         FileStatus named;
         if (dos.handleStatus(handle, locked) != 0) {
             int cause = errno;
+            if (created) dos.removeFile(heldName);
             closeFile(handle);
             return refuse(cause);
         }
-        if (dos.fileStatus(heldName, false, named) != 0 || named.device != locked.device ||
-            named.inode != locked.inode) {
+        bool stillNamed = dos.fileStatus(heldName, false, named) == 0;
+        if (!stillNamed && errno != ENOENT) {
+            int cause = errno;
+            if (created) dos.removeFile(heldName);
             closeFile(handle);
+            return refuse(cause);
+        }
+        if (!stillNamed || named.device != locked.device || named.inode != locked.inode) {
+            closeFile(handle);  // removed by its holder meanwhile: try the new one
             continue;
         }
         // The holder's id, for the message of a run that finds it locked; a
