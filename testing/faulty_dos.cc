@@ -6,6 +6,12 @@
 bool FaultyDos::failsNow(const char* name) {
     ++calls;
     log.push_back(name);
+    if (!everyCall.empty()) {
+        if (everyCall != name) return false;
+        failed.push_back(name);
+        errno = error;
+        return true;
+    }
     if (failAt == 0 || calls < failAt || (calls > failAt && !persistent)) return false;
     failed.push_back(name);
     errno = error;

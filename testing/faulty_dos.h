@@ -15,6 +15,7 @@ struct FaultyDos final : DosServices {
     bool persistent = false;  // every call from failAt on fails too
     int error = 0;            // errno of a failing call
     bool shortWrite = false;  // a failing write transfers part of its bytes instead of failing
+    std::string everyCall;    // when set: every call of that name fails, and no other
     int calls = 0;
     std::vector<std::string> log;     // every call's name, in order
     std::vector<std::string> failed;  // the names of the calls that failed
