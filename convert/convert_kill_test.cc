@@ -84,8 +84,9 @@ TEST(ConvertKilled, AtRandomMomentsLeavesEveryFileWhole) {
 
         auto files = folderFiles();
         ASSERT_TRUE(files["ORBIT.CNF"] == images[0] || files["ORBIT.CNF"] == images[1]) << "ORBIT.CNF not whole";
-        if (files.count("ORBIT.BAK"))
+        if (files.count("ORBIT.BAK")) {
             ASSERT_TRUE(files["ORBIT.BAK"] == images[0] || files["ORBIT.BAK"] == images[1]) << "ORBIT.BAK not whole";
+        }
         bool temporary = false;
         for (const auto& [name, bytes] : files)
             temporary = temporary || name.starts_with("ORBIT.CNF.") || name.starts_with("ORBIT.BAK.");
