@@ -38,8 +38,8 @@ const SaveOutcome& lastSaveOutcome();
 // waiting; anything but a regular file is refused. A short file is no
 // error: what it does not cover keeps its contents, and a record that its
 // end cuts through takes only its first bytes from it. -1 when the file
-// cannot be opened (nothing touched) or a read fails (what was read stays);
-// lastLoadFault tells why. `fileSize`, when given, receives the size of the
+// cannot be opened or a read fails, with nothing touched; lastLoadFault
+// tells why. `fileSize`, when given, receives the size of the
 // whole file (also beyond the image).
 int16_t loadConfiguration(const char* fileName, HostConfig& host, MenuEntry* menus, BoardEntry* boards,
                           BoardIoConfig& boardIo, int64_t* fileSize = nullptr);

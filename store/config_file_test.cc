@@ -12,7 +12,9 @@
 
 #include "store/file_fault.h"
 #include "store/file_names.h"
+#include "store/temporary_files.h"
 #include "testing/fake_dos.h"
+#include "testing/forwarding_dos.h"
 #include "testing/scratch_dir.h"
 
 namespace {
@@ -363,4 +365,32 @@ TEST(FileNames, BackupAndLockNamesFollowTheExtensionsCase) {
     }
     char tiny[8];
     EXPECT_EQ(siblingName("ORBIT.CNF", "LCK", tiny, sizeof tiny), -1);
+}
+
+// What a fatal signal's handler does in the middle of a save: the temporary
+// file being written goes, and nothing else.
+TEST(ConfigFileOnDisk, TheTemporaryFileIsRemovedWhenTheProcessDiesMidSave) {
+    struct DyingAtTheSync final : ForwardingDos {
+        using ForwardingDos::ForwardingDos;
+        std::vector<std::string> before, after;
+        int16_t syncFile(int16_t handle) override {
+            before = folderNames();
+            removeTemporaryFileNow();
+            after = folderNames();
+            return real.syncFile(handle);
+        }
+    };
+    ScratchDirectory scratch;
+    scratch.writeFile("ORBIT.CNF", "old");
+    DyingAtTheSync dying(dosServices());
+    {
+        ScopedDosServices scope(dying);
+        EXPECT_EQ(Records(27).save(), -1);  // the rename finds its file gone
+    }
+    ASSERT_EQ(dying.before.size(), 2u);
+    EXPECT_TRUE(isTemporaryName(dying.before[1].c_str(), "ORBIT.CNF")) << dying.before[1];
+    EXPECT_EQ(dying.after, std::vector<std::string>{"ORBIT.CNF"});
+    EXPECT_EQ(scratch.readFile("ORBIT.CNF"), "old");
+    removeTemporaryFileNow();  // after the save: nothing of ours is left to remove
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"ORBIT.BAK", "ORBIT.CNF"}));
 }
