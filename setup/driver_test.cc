@@ -1,7 +1,6 @@
 #include "setup/driver.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +10,7 @@
 #include "store/config_file.h"
 #include "testing/fake_console.h"
 #include "testing/fake_dos.h"
+#include "testing/odd_files.h"
 #include "testing/scratch_dir.h"
 #include "testing/screen_model.h"
 
@@ -280,19 +280,10 @@ TEST_F(Driver, MissingTableEndsSetupBeforeAnyUse) {
 // does not start (a later save would replace what it could not read), and
 // leaves the folder as it was.
 TEST(DriverOnDisk, AnUnreadableConfigurationStopsSetupBeforeTheScreen) {
-    struct Case {
-        const char* what;
-        void (*make)();
-    };
-    const Case cases[] = {
-        {"a directory", [] { std::filesystem::create_directory("ORBIT.CNF"); }},
-        {"a FIFO, which must not block", [] { ASSERT_EQ(::mkfifo("ORBIT.CNF", 0644), 0); }},
-        {"a link to a device", [] { std::filesystem::create_symlink("/dev/null", "ORBIT.CNF"); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const OddFile& odd : OddFiles) {
+        SCOPED_TRACE(odd.what);
         ScratchDirectory scratch;
-        c.make();
+        ASSERT_TRUE(odd.make("ORBIT.CNF"));
         Host = HostConfig{};
         BoardIo = BoardIoConfig{};
         FakeConsole console(SaveAndLeave);

@@ -14,6 +14,7 @@
 #include "store/file_names.h"
 #include "store/temporary_files.h"
 #include "testing/fake_dos.h"
+#include "testing/odd_files.h"
 #include "testing/forwarding_dos.h"
 #include "testing/scratch_dir.h"
 
@@ -117,7 +118,9 @@ TEST(SaveConfiguration, FailureLeavesTheOldFile) {
         EXPECT_NE(lastSaveOutcome().fault, 0) << c.what;
         EXPECT_FALSE(lastSaveOutcome().replaced) << c.what;
         EXPECT_EQ(dos.files["ORBIT.CNF"], "old contents") << c.what;
-        if (dos.files.count("ORBIT.BAK")) EXPECT_EQ(dos.files["ORBIT.BAK"], "old contents") << c.what;
+        if (dos.files.count("ORBIT.BAK")) {
+            EXPECT_EQ(dos.files["ORBIT.BAK"], "old contents") << c.what;
+        }
         EXPECT_EQ(dos.files.size(), 1u + dos.files.count("ORBIT.BAK")) << c.what;
     }
 }
@@ -320,19 +323,10 @@ TEST(ConfigFileOnDisk, TemporaryFilesOfKilledRunsAreRemoved) {
 }
 
 TEST(ConfigFileOnDisk, AnythingButARegularFileIsRefusedWithoutBlocking) {
-    struct Case {
-        const char* what;
-        void (*make)();
-    };
-    const Case cases[] = {
-        {"a directory", [] { std::filesystem::create_directory("ORBIT.CNF"); }},
-        {"a FIFO", [] { ASSERT_EQ(::mkfifo("ORBIT.CNF", 0644), 0); }},
-        {"a link to a device", [] { std::filesystem::create_symlink("/dev/zero", "ORBIT.CNF"); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const OddFile& odd : OddFiles) {
+        SCOPED_TRACE(odd.what);
         ScratchDirectory scratch;
-        c.make();
+        ASSERT_TRUE(odd.make("ORBIT.CNF"));
         EXPECT_EQ(Records(18).load(), -1);
         EXPECT_EQ(lastLoadFault(), NotARegularFile);
         EXPECT_EQ(Records(19).save(), -1);
