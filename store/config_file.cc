@@ -1,5 +1,6 @@
 #include "store/config_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -365,17 +366,8 @@ int32_t readConfigurationImage(const char* fileName, char* out, int64_t* fileSiz
         if (got <= 0) break;
         have += got;
     }
-    // The rest of a longer file is only counted.
-    int64_t size = have;
-    for (char rest[4096]; result == 0 && have == ConfigFileSize;) {
-        int32_t got = readBlock(handle, rest, sizeof rest);
-        if (got < 0) {
-            loadFault = errno;
-            result = -1;
-        }
-        if (got <= 0) break;
-        size += got;
-    }
+    // A longer file's rest is never read: its size is what fstat says.
+    int64_t size = have < ConfigFileSize ? have : std::max<int64_t>(status.size, have);
     if (fileSize != nullptr) *fileSize = size;
     closeFile(handle);
     return result < 0 ? -1 : static_cast<int32_t>(have);

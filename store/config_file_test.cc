@@ -200,8 +200,12 @@ TEST(LoadConfiguration, ReadsNothingBeyondTheImage) {
     const std::string file = Records(13).image();
     dos.files["ORBIT.CNF"] = file + std::string(5000, '\xEE');
     Records records(14);
-    ASSERT_EQ(records.load(), 0);
+    int64_t size = 0;
+    ASSERT_EQ(loadConfiguration("ORBIT.CNF", records.host, records.menus.data(), records.boards.data(),
+                                records.boardIo, &size), 0);
     EXPECT_EQ(records.image(), file);
+    EXPECT_EQ(size, 54706);  // the whole file's size all the same
+    EXPECT_EQ(dos.reads, 1);
 }
 
 // The real file layer in a temporary folder.
