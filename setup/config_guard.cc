@@ -46,7 +46,8 @@ bool sameImage(const DiskImage& a, const DiskImage& b) {
 
 }  // namespace
 
-int16_t openConfiguration() {
+int16_t openConfiguration(int64_t& fileSize) {
+    fileSize = -1;
     leaving[0] = '\0';
     if (lockConfiguration(ConfigFileName) != 0) {
         char holder[32];
@@ -61,8 +62,9 @@ int16_t openConfiguration() {
         return -1;
     }
     int64_t size = 0;
-    if (loadConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo, &size) != 0 &&
-        lastLoadFault() != ENOENT) {
+    if (loadConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo, &size) == 0) {
+        fileSize = size;
+    } else if (lastLoadFault() != ENOENT) {
         tell("setup: %sを読み込めません(%s).", ConfigFileName, faultText(lastLoadFault()));
         unlockConfiguration();
         return -1;

@@ -5,10 +5,11 @@
 #include <cstdint>
 
 // Locks ORBIT.CNF and loads it over the configuration in memory (a missing
-// file leaves the defaults). -1 after one line on standard error naming the
-// file and why, when another run holds the lock or the file is there but
-// cannot be read: setup must not start.
-int16_t openConfiguration();
+// file leaves the defaults); `fileSize` receives the whole file's size, -1
+// when there is none. -1 after one line on standard error naming the file
+// and why, when another run holds the lock or the file is there but cannot
+// be read: setup must not start.
+int16_t openConfiguration(int64_t& fileSize);
 
 // Saves the configuration, unless ORBIT.CNF on disk is no longer what was
 // loaded (or last saved): another program changed it. 0 when saved; -1 with

@@ -47,12 +47,20 @@ constexpr int16_t SaveAndLeave = 1;
 constexpr int16_t LeaveWithoutSaving = 2;
 constexpr int16_t SaveYes = 1;
 
+const char* const ChangedHint = "変更があります. 保存していません.";
+const char* const UnchangedHint = "変更はありません.";
+
+// The image of the configuration as loaded, to tell unsaved changes.
+char LoadedImage[ConfigFileSize];
+char NoteText[DirectoryBufferSize + 160];
+// The note about the loaded file, shown with the first main menu.
+const char* LoadNote = nullptr;
+// Whether prepareSetup has run and runSetup is still to come.
+bool Prepared = false;
+
 const char* const MainItems[] = {"終了", "ホスト環境設定", "メニュー設定", "電子掲示板設定", nullptr};
 const char* const ExitItems[] = {"継続", "設定を保存して終了", "設定を保存せず終了", nullptr};
 const char* const SaveItems[] = {"いいえ", "はい", nullptr};
-
-// Whether prepareSetup has run and runSetup is still to come.
-bool Prepared = false;
 
 // A path default: `name` under the current directory, which fillFreshDefaults
 // has made short enough for every default name.
@@ -82,6 +90,34 @@ bool runExitDialogue(const char*& saveFailed) {
 }
 
 }  // namespace
+
+bool hasUnsavedChanges() {
+    static char present[ConfigFileSize];
+    assembleConfigurationImage(Host, Menus, Boards, BoardIo, present);
+    return std::memcmp(present, LoadedImage, ConfigFileSize) != 0;
+}
+
+const char* exitDialogueHint() { return hasUnsavedChanges() ? ChangedHint : UnchangedHint; }
+
+const char* loadedFileNote(int64_t fileSize) {
+    if (fileSize < 0 || fileSize == ConfigFileSize) return nullptr;
+    if (fileSize < ConfigFileSize) {
+        std::snprintf(NoteText, sizeof NoteText, "%sが不完全です(%lldバイト). 残りは初期値です.",
+                      ConfigFileName, static_cast<long long>(fileSize));
+    } else {
+        std::snprintf(NoteText, sizeof NoteText, "%sは%lldバイトあります. 保存すると%ldバイトに切り詰めます.",
+                      ConfigFileName, static_cast<long long>(fileSize), ConfigFileSize);
+    }
+    return NoteText;
+}
+
+const char* missingFileHint() {
+    char directory[DirectoryBufferSize];
+    dosServices().currentDirectory(directory, sizeof directory);
+    std::snprintf(NoteText, sizeof NoteText, "%sがありません. 初期値で始めます. 保存すると%s\\%sを作ります.",
+                  ConfigFileName, directory, ConfigFileName);
+    return NoteText;
+}
 
 void showBanner() {
     consolePrint("\x1b[2J\x1b[>1h");
@@ -161,8 +197,13 @@ int prepareSetup() {
     fillFreshDefaults();
     // Locked for the whole run and loaded before any screen is drawn: a
     // missing ORBIT.CNF leaves the defaults; one that cannot be read, or a
-    // lock that another run holds, ends setup here.
-    if (openConfiguration() != 0) return 1;
+    // lock that another run holds, ends setup here. The file's bytes are
+    // taken as they are: every screen shows its text fields bounded.
+    int64_t fileSize = -1;
+    if (openConfiguration(fileSize) != 0) return 1;
+    assembleConfigurationImage(Host, Menus, Boards, BoardIo, LoadedImage);
+    // A short or long file is said on the main menu until its next full redraw.
+    LoadNote = loadedFileNote(fileSize);
     Prepared = true;
     return 0;
 }
@@ -177,15 +218,17 @@ int runSetup() {
         }
     } locked;
     showBanner();
-    // Every screen shows text fields with "%s": a field of a damaged or
-    // foreign file gets its terminator here.
-    terminateTextFields(Host, Menus, Boards);
+    const char* note = LoadNote;
     prepareMenus();
 
     bool drawMain = true;
     for (;;) {
         if (drawMain) drawSelectionMenu(MainMenu);
         drawMain = true;
+        if (note != nullptr) {
+            showNote(note);
+            note = nullptr;
+        }
         switch (selectFromMenu(MainMenu)) {
         case ChooseHost: editHostEnvironment(); continue;
         case ChooseMenus: editMenus(); continue;
