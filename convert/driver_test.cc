@@ -215,7 +215,7 @@ TEST(RunConvert, WithTheRealFilesOrbitCnfAsADirectoryIsRefused) {
     ScopedConsoleDevice inForce(console);
     EXPECT_EQ(runConvert(), ConvertFailed);
     EXPECT_EQ(console.output, Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\n" +
-                                  "コンバートファイル書き込み失敗\n通常のファイルではありません\n" + SaveNotDone);
+                                  "コンバートファイル書き込み失敗\nフォルダです\n" + SaveNotDone);
     EXPECT_TRUE(std::filesystem::is_directory("ORBIT.CNF"));
     int entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path)) {

@@ -13,6 +13,9 @@ const char* const ConfigFileName = "ORBIT.CNF";
 
 namespace {
 
+// Why an entry that is not a regular file cannot be loaded or saved.
+int notAFile(FileKind kind) { return kind == FileKind::Directory ? EISDIR : NotARegularFile; }
+
 // The file image is assembled here so that a save is one write; static
 // because the image is far too big for a small stack and the programs hold
 // one configuration.
@@ -281,7 +284,7 @@ int16_t prepareTarget(const char* fileName, SaveTarget& target, int16_t& result)
         return NoHandle;
     }
     if (target.status.kind != FileKind::Regular) {
-        failSave(NotARegularFile);
+        failSave(notAFile(target.status.kind));
         return NoHandle;
     }
     // An existing file that this process may not write is refused, as the
@@ -294,7 +297,7 @@ int16_t prepareTarget(const char* fileName, SaveTarget& target, int16_t& result)
     FileStatus opened;
     bool known = dos.handleStatus(handle, opened) == 0;
     if (!known || opened.kind != FileKind::Regular) {
-        failSave(known ? NotARegularFile : errno);
+        failSave(known ? notAFile(opened.kind) : errno);
         closeQuietly(handle);
         return NoHandle;
     }
@@ -350,7 +353,7 @@ int32_t readConfigurationImage(const char* fileName, char* out, int64_t* fileSiz
     FileStatus status;
     bool known = dos.handleStatus(handle, status) == 0;
     if (!known || status.kind != FileKind::Regular) {
-        loadFault = known ? NotARegularFile : errno;
+        loadFault = known ? notAFile(status.kind) : errno;
         closeQuietly(handle);
         return -1;
     }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -331,10 +332,11 @@ TEST(ConfigFileOnDisk, AnythingButARegularFileIsRefusedWithoutBlocking) {
         SCOPED_TRACE(odd.what);
         ScratchDirectory scratch;
         ASSERT_TRUE(odd.make("ORBIT.CNF"));
+        int cause = std::string(odd.what) == "a folder" ? EISDIR : NotARegularFile;
         EXPECT_EQ(Records(18).load(), -1);
-        EXPECT_EQ(lastLoadFault(), NotARegularFile);
+        EXPECT_EQ(lastLoadFault(), cause);
         EXPECT_EQ(Records(19).save(), -1);
-        EXPECT_EQ(lastSaveOutcome().fault, NotARegularFile);
+        EXPECT_EQ(lastSaveOutcome().fault, cause);
         EXPECT_EQ(folderNames(), std::vector<std::string>{"ORBIT.CNF"});  // no temporary file
     }
 }

@@ -137,6 +137,12 @@ else
     [ "$(stat -c %u ORBIT.CNF)" = "$user" ] || fail "a closed folder: ORBIT.CNF changed owner"
     grep -q 'ORBIT.BAK' out.bin || fail "a closed folder: the missing backup is not said"
     [ ! -e ORBIT.BAK ] && [ ! -e ORBIT.LCK ] || fail "a closed folder: a file was made"
+    # setup's save there: the missing backup said once the screen is gone.
+    status=0
+    printf '\x1b1\r1\r' | as "$setup" >out.bin 2>err.txt || status=$?
+    [ "$status" -eq 0 ] || fail "setup in a closed folder: exit status $status"
+    grep -q 'ORBIT.BAK' err.txt || fail "setup in a closed folder: the missing backup is not said"
+    [ ! -e ORBIT.BAK ] && [ ! -e ORBIT.LCK ] || fail "setup in a closed folder: a file was made"
     cd "$work" || exit 1
 
     # A file that the user may not write is refused, byte for byte kept.
