@@ -260,6 +260,8 @@ int16_t writeInPlace(const SaveTarget& target, int16_t handle) {
     // never after the disk has just failed to take one.
     int refused = outcome.backupFault;
     if (refused != 0 && refused != EACCES && refused != EPERM && refused != EROFS) return failSave(refused);
+    // The backup's name must be on the disk before the file is touched.
+    if (outcome.backupMade && dosServices().syncFolder(target.folder) != 0) return failSave(errno);
     if (writeWhole(handle, image, ConfigFileSize) != 0 || writeBlock(handle, image, 0) != 0 ||
         dosServices().syncFile(handle) != 0)
         return failSave(errno);
