@@ -158,6 +158,8 @@ struct PosixDos final : DosServices {
         int error = errno;
         ::close(fd);
         errno = error;
+        // A file system that cannot sync a folder has nothing to make durable.
+        if (synced != 0 && (error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP)) return 0;
         return synced == 0 ? 0 : -1;
     }
 
