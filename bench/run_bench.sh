@@ -34,19 +34,24 @@ disk=$(mktemp -d "$here/../bench-disk.XXXXXX")
 trap 'rm -rf "$work" "$disk"' EXIT
 export LC_ALL=C
 
-# Mean seconds of the commands hyperfine measured, from its JSON export.
+# Median seconds of the commands hyperfine measured, from its JSON export
+# (the median, not the mean: a moment of load elsewhere on the machine
+# should not decide).
 means() {
-    python3 -c 'import json,sys; print(" ".join("%.6f" % r["mean"] for r in json.load(open(sys.argv[1]))["results"]))' "$1"
+    python3 -c 'import json,sys; print(" ".join("%.6f" % r["median"] for r in json.load(open(sys.argv[1]))["results"]))' "$1"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { awk -v t="$1" 'BEGIN { printf "%.3f", t * 1000 }'; }
-# Compares two commands in one hyperfine run: "name: a ms / b ms = ratio".
+# Compares two commands in five hyperfine runs of both, one after the
+# other: "name: a ms / b ms = ratio", the round with the median ratio.
 compare() {
-    local name=$1 warmup=$2 count=$3
+    local name=$1 warmup=$2 count=$3 round
     shift 3
-    hyperfine -N -w "$warmup" -r "$count" --output=./out.txt --export-json "$work/h.json" "$@" >/dev/null 2>&1
-    read -r a b < <(means "$work/h.json")
-    echo "$name: $(ms "$a") ms / $(ms "$b") ms = $(ratio "$a" "$b")"
+    for round in 1 2 3 4 5; do
+        hyperfine -N -w "$warmup" -r "$count" --output=./out.txt --export-json "$work/h.json" "$@" >/dev/null 2>&1
+        read -r a b < <(means "$work/h.json")
+        echo "$(ratio "$a" "$b") $(ms "$a") $(ms "$b")"
+    done | sort -n | sed -n 3p | { read -r r a b; echo "$name: $a ms / $b ms = $r (median of 5 rounds)"; }
 }
 # Largest resident set in KiB over 5 runs of a command.
 peak() {

@@ -17,7 +17,8 @@ struct MessageConsole final : ConsoleDevice {
     std::string pending;  // the begun line, not yet ended by an LF
 };
 
-// Puts a MessageConsole in force for the rest of the run.
+// Puts a MessageConsole in force for the rest of the run; SIGPIPE and
+// SIGXFSZ are ignored from then on, so that failing writes are reported.
 void startMessageConsole();
 
 // Whether writing to standard output or standard error has failed.

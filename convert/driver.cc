@@ -8,7 +8,11 @@
 #include "convert/host_text.h"
 #include "convert/menu_text.h"
 #include "store/config_file.h"
+#include "store/config_lock.h"
 #include "store/dos.h"
+#include "store/dos_names.h"
+#include "store/file_fault.h"
+#include "store/file_names.h"
 
 HostConfig Host;
 BoardIoConfig BoardIo;
@@ -33,35 +37,53 @@ void* allocateZeroed(uint16_t size) {
 // Tells the user why the run ended without writing anything.
 void reportNotUpdated() { consolePrint("ORBIT.CNFは更新されませんでした。\n"); }
 
-// Tells the user why the save failed, then that nothing was changed.
-void reportWriteFailure(int cause) {
-    consolePrint("コンバートファイル書き込み失敗\n");
-    consolePrint("%s\n", writeFailureText(cause).c_str());
+// The name ORBIT.CNF has in this folder, found as DOS finds it.
+char configName[PathLimit];
+
+// Finds ORBIT.CNF's name, or says why there is none to use.
+bool findConfigName() {
+    if (findDosName(ConfigFileName, configName, sizeof configName) == 0) return true;
+    consolePrint("%s と大文字・小文字だけが違うファイルが複数あります: %s\n", ConfigFileName, configName);
     reportNotUpdated();
+    return false;
+}
+
+// Takes the lock of ORBIT.CNF for the run, or says why not.
+bool lockForTheRun() {
+    if (lockConfiguration(configName) == 0) return true;
+    if (lastLockFault() == EWOULDBLOCK && lockHolder() != 0)
+        consolePrint("%sは他のプログラム(プロセス番号 %ld)が使用中です。\n", ConfigFileName, lockHolder());
+    else if (lastLockFault() == EWOULDBLOCK)
+        consolePrint("%sは他のプログラムが使用中です。\n", ConfigFileName);
+    else
+        consolePrint("%sをロックできません(%s)。\n", ConfigFileName, faultText(lastLockFault()));
+    reportNotUpdated();
+    return false;
+}
+
+// Saves the configuration and reports the result. Whether it was saved.
+bool saveAndReport() {
+    int16_t result = saveConfiguration(configName, Host, Menus, Boards, BoardIo);
+    const SaveOutcome& outcome = lastSaveOutcome();
+    if (outcome.backupFault != 0) {
+        char backup[PathLimit];
+        if (siblingName(configName, "BAK", backup, sizeof backup) != 0) std::strcpy(backup, "BAK");
+        consolePrint("%sを作れませんでした(%s)。\n", backup, faultText(outcome.backupFault));
+    }
+    if (result == 0) {
+        consolePrint("コンバート終了\n");
+        return true;
+    }
+    consolePrint("コンバートファイル書き込み失敗\n");
+    consolePrint("%s\n", faultText(outcome.fault));
+    if (outcome.replaced)
+        consolePrint("%sは書き込みましたが, ディスクへの反映を確かめられませんでした。\n", ConfigFileName);
+    else
+        reportNotUpdated();
+    return false;
 }
 
 }  // namespace
-
-std::string writeFailureText(int cause) {
-    switch (cause) {
-    case EACCES:
-    case EPERM:
-        return "ORBIT.CNFを書く許可がありません。";
-    case ENOSPC:
-    case EDQUOT:
-        return "ディスクがいっぱいです。";
-    case EISDIR:
-        return "ORBIT.CNFはフォルダです。";
-    case EROFS:
-        return "読み出し専用のファイルシステムです。";
-    case 0:
-        return "原因はわかりません。";
-    default:
-        // The system's own words (English: only the character type of the
-        // locale is taken, so they stay plain ASCII).
-        return std::string("書き込みエラー: ") + std::strerror(cause);
-    }
-}
 
 int16_t allocateTables() {
     Menus = static_cast<MenuEntry*>(allocateZeroed(MenuTableSize));
@@ -107,6 +129,7 @@ int runConvert() {
     consolePrint("ホストプログラム「軌道」設定ファイルコンバーター\n");
 
     int status = ConvertFailed;
+    if (!findConfigName() || !lockForTheRun()) return status;
     if (allocateTables() != 0) {
         consolePrint("メモリが足りません.\n");
         reportNotUpdated();
@@ -115,14 +138,9 @@ int runConvert() {
         reportNotUpdated();
     } else {
         completeLines(Host);
-        errno = 0;
-        if (saveConfiguration(Host, Menus, Boards, BoardIo) != 0) {
-            reportWriteFailure(errno);
-        } else {
-            consolePrint("コンバート終了\n");
-            status = ConvertSucceeded;
-        }
+        if (saveAndReport()) status = ConvertSucceeded;
     }
     releaseTables();
+    unlockConfiguration();
     return status;
 }

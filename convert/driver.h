@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "store/config.h"
 
@@ -33,9 +32,6 @@ int16_t loadTextSources();
 // Counts the lines that the sources configured (speed and modem command
 // both set) in lineCount and gives every other line the default settings.
 void completeLines(HostConfig& host);
-
-// The line that says why a save failed with errno `cause`.
-std::string writeFailureText(int cause);
 
 // One whole run in the current directory. ORBIT.CNF is written only when
 // every source was read; a failed save is reported with its cause. ConvertSucceeded, or ConvertFailed.

@@ -4,7 +4,6 @@
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -18,6 +17,7 @@ namespace {
 
 const std::string Banner = "ホストプログラム「軌道」設定ファイルコンバーター\n";
 const std::string NotUpdated = "設定ファイル読み込み失敗\nORBIT.CNFは更新されませんでした。\n";
+const std::string SaveNotDone = "ORBIT.CNFは更新されませんでした。\n";
 
 const char* const GoodHost =
     "MODEM1 \"ATZ\"\r\nMAIL \"A:\\MAIL\"\r\nLINE1 B2400 'CROSS'\r\nLINE2 B9600 'MODEM' M1\r\n"
@@ -40,7 +40,7 @@ struct DriverRun : InMemoryRun {
     };
     Loaded load() {
         Loaded loaded;
-        EXPECT_EQ(loadConfiguration(loaded.host, loaded.menus, loaded.boards, loaded.boardIo), 0);
+        EXPECT_EQ(loadConfiguration(ConfigFileName, loaded.host, loaded.menus, loaded.boards, loaded.boardIo), 0);
         return loaded;
     }
 };
@@ -129,6 +129,7 @@ TEST(RunConvert, AFailingSourceWritesNothing) {
             DriverRun run(c.host, c.menu, c.boards);
             std::string old = std::string("old configuration\0kept", 22);
             if (existing) run.dos.files["ORBIT.CNF"] = old;
+            const std::map<std::string, std::string> before = run.dos.files;
             EXPECT_EQ(runConvert(), ConvertFailed) << c.name;
             EXPECT_EQ(run.console.output, c.output) << c.name;
             if (existing)
@@ -136,7 +137,7 @@ TEST(RunConvert, AFailingSourceWritesNothing) {
             else
                 EXPECT_FALSE(run.dos.files.count("ORBIT.CNF")) << c.name;
             EXPECT_EQ(run.dos.liveBlocks, 0) << c.name;
-            EXPECT_EQ(run.dos.writes, 0) << c.name;
+            EXPECT_TRUE(run.dos.files == before) << c.name;  // nothing new, not even the lock
         }
     }
 }
@@ -148,19 +149,19 @@ TEST(RunConvert, LaterSourcesAreNotReadAfterAFault) {
     EXPECT_EQ(run.console.output.find("BBS.TXT"), std::string::npos);
 }
 
-TEST(RunConvert, AFailedWriteKeepsTheOldFileAndSaysWhy) {
+TEST(RunConvert, AFailedWriteKeepsTheOldFile) {
     struct Case {
         const char* name;
         int failWrite, failRename, failCreate;
         size_t writeShortBy;
-        int cause;
-        std::string said;
+        const char* cause;
     } cases[] = {
-        {"write fails, disk full", 1, 0, 0, 0, ENOSPC, "ディスクがいっぱいです。"},
-        {"short write", 0, 0, 0, 1, 0, "ディスクがいっぱいです。"},
-        {"rename fails, read-only", 0, 1, 0, 0, EROFS, "読み出し専用のファイルシステムです。"},
-        {"temporary file not permitted", 0, 0, 1, 0, EACCES, "ORBIT.CNFを書く許可がありません。"},
-        {"any other cause in the system's words", 1, 0, 0, 0, EIO, "書き込みエラー: Input/output error"},
+        // The lock file's two writes come first; the image is the third.
+        {"write fails", 3, 0, 0, 0, "入出力エラーです"},
+        {"short write", 0, 0, 0, 1, "ディスクに空きがありません"},
+        // The first rename puts the backup in place, the second the new file.
+        {"rename fails", 0, 2, 0, 0, "入出力エラーです"},
+        {"temporary file not created", 0, 0, 2, 0, "入出力エラーです"},  // the lock file is the first
     };
     for (const Case& c : cases) {
         DriverRun run;
@@ -170,14 +171,13 @@ TEST(RunConvert, AFailedWriteKeepsTheOldFileAndSaysWhy) {
         run.dos.failRename = c.failRename;
         run.dos.failCreate = c.failCreate;
         run.dos.writeShortBy = c.writeShortBy;
-        run.dos.failErrno = c.cause;
         EXPECT_EQ(runConvert(), ConvertFailed) << c.name;
         EXPECT_EQ(run.console.output, Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\n" +
-                                          "コンバートファイル書き込み失敗\n" + c.said +
-                                          "\nORBIT.CNFは更新されませんでした。\n")
+                                          "コンバートファイル書き込み失敗\n" + c.cause + "\n" + SaveNotDone)
             << c.name;
         EXPECT_EQ(run.dos.files["ORBIT.CNF"], old) << c.name;
-        EXPECT_EQ(run.dos.files.size(), 4u) << c.name;  // no temporary file left
+        run.dos.files.erase("ORBIT.BAK");  // a backup of the old file may be there
+        EXPECT_EQ(run.dos.files.size(), 4u) << c.name;  // no temporary file, no lock left
         EXPECT_EQ(run.dos.liveBlocks, 0) << c.name;
     }
 }
@@ -202,7 +202,7 @@ TEST(RunConvert, MemoryUseDoesNotGrowWithTheSources) {
     DriverRun run(GoodHost, menus.c_str(), GoodBoards);
     ASSERT_EQ(runConvert(), ConvertSucceeded);
     EXPECT_EQ(run.dos.allocations, 5);  // two tables and one line buffer per source
-    EXPECT_EQ(run.dos.writes, 1);       // the whole image in one write
+    EXPECT_EQ(run.dos.writes, 3);       // the lock file cut and its process id, the whole image in one write
 }
 
 TEST(RunConvert, WithTheRealFilesOrbitCnfAsADirectoryIsRefused) {
@@ -215,8 +215,7 @@ TEST(RunConvert, WithTheRealFilesOrbitCnfAsADirectoryIsRefused) {
     ScopedConsoleDevice inForce(console);
     EXPECT_EQ(runConvert(), ConvertFailed);
     EXPECT_EQ(console.output, Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\n" +
-                                  "コンバートファイル書き込み失敗\nORBIT.CNFはフォルダです。\n" +
-                                  "ORBIT.CNFは更新されませんでした。\n");
+                                  "コンバートファイル書き込み失敗\nフォルダです\n" + SaveNotDone);
     EXPECT_TRUE(std::filesystem::is_directory("ORBIT.CNF"));
     int entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path)) {

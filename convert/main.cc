@@ -2,6 +2,7 @@
 // into ORBIT.CNF.
 #include "console/command_line.h"
 #include "console/console.h"
+#include "console/descriptor_output.h"
 #include "console/message_console.h"
 #include "convert/driver.h"
 
@@ -26,6 +27,8 @@ int main(int argc, char** argv) {
     startMessageConsole();
     status = runConvert();
     flushConsole();
-    if (messageOutputFailed()) status = ConvertFailed;
+    // Messages that could not be written make the run a failure (a saved
+    // ORBIT.CNF stays saved).
+    if (messageOutputFailed() || consoleOutputFailed()) status = ConvertFailed;
     return status;
 }

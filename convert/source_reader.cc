@@ -1,7 +1,5 @@
 #include "convert/source_reader.h"
 
-#include <cerrno>
-
 #include "console/console.h"
 #include "store/dos.h"
 #include "store/dos_names.h"
@@ -71,8 +69,9 @@ int16_t openSource(SourceReader& reader, const char* fileName) {
         closeSource(reader);
         return -1;
     }
-    if (openTextFile(reader.file, name) != 0) {
-        if (errno == EISDIR || errno == NotRegularFile)
+    int16_t opened = openTextFile(reader.file, name);
+    if (opened != 0) {
+        if (opened == NotARegularSource)
             consolePrint("%s は通常のファイルではありません。\n", name);
         else
             consolePrint("%s がオープンできません。\n", fileName);

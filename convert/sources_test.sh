@@ -3,6 +3,7 @@
 # and without the byte order mark, names in lower case, two names that
 # differ only in case, a FIFO or a device in place of a source, and the
 # messages in the user's encoding.
+# ORBIT.CNF is found by the same rule, by convert and by setup.
 # Run from the project root: bash convert/sources_test.sh CONVERT [SETUP]
 set -euo pipefail
 convert=$(realpath "$1")
@@ -90,6 +91,43 @@ for locale in C.UTF-8 C POSIX xx_YY.UTF-8; do
     [ "$locale" = C.UTF-8 ] || cp932 "$Banner" HOST.TXT読み込み MENU.TXT読み込み BBS.TXT読み込み コンバート終了 > "$expected"
     cmp -s "$work/messages/out.bin" "$expected" || fail "$locale: the output is not as expected"
 done
+
+# ORBIT.CNF is found as DOS finds it too: a save goes to the existing
+# file's own name, its backup takes the same case.
+sample cnf-lower
+printf 'old' > "$work/cnf-lower/orbit.cnf"
+[ "$(run cnf-lower C)" = 0 ] || fail "beside orbit.cnf: $(iconv -f CP932 -t UTF-8 < "$work/cnf-lower/out.bin")"
+cmp -s "$work/cnf-lower/orbit.cnf" "$work/reference/ORBIT.CNF" || fail "orbit.cnf was not the file written"
+[ "$(cat "$work/cnf-lower/orbit.bak" 2>/dev/null)" = old ] || fail "no orbit.bak with the old bytes"
+[ -e "$work/cnf-lower/ORBIT.CNF" ] && fail "an ORBIT.CNF was made beside orbit.cnf"
+if [ -n "${2:-}" ]; then
+    # setup loads orbit.cnf and saves it under its own name (Escape, save, yes).
+    setup=$(realpath "$2")
+    rm "$work/cnf-lower/orbit.bak"
+    cp "$work/cnf-lower/orbit.cnf" "$work/cnf-lower/before.cnf"
+    (cd "$work/cnf-lower" && printf '\x1b1\r1\r' | LC_ALL=C "$setup" > screen.bin 2> err.txt) ||
+        fail "setup beside orbit.cnf: $(cat "$work/cnf-lower/err.txt")"
+    grep -q "$(printf '%s' 'ORBIT.CNFがありません' | iconv -f UTF-8 -t CP932)" "$work/cnf-lower/screen.bin" &&
+        fail "setup did not load orbit.cnf"
+    cmp -s "$work/cnf-lower/orbit.bak" "$work/cnf-lower/before.cnf" || fail "setup's save made no orbit.bak"
+    [ -e "$work/cnf-lower/ORBIT.CNF" ] && fail "setup made an ORBIT.CNF beside orbit.cnf"
+fi
+# Two names that differ only in case, none upper-case: refused, nothing written.
+cp "$work/cnf-lower/orbit.cnf" "$work/cnf-lower/Orbit.Cnf"
+rm -f "$work/cnf-lower/orbit.bak"
+[ "$(run cnf-lower C)" = 1 ] || fail "two ORBIT.CNF names were not refused"
+grep -qF "$(cp932 "ORBIT.CNF と大文字・小文字だけが違うファイルが複数あります: Orbit.Cnf, orbit.cnf")" \
+    "$work/cnf-lower/out.bin" || fail "cnf twins: $(iconv -f CP932 -t UTF-8 < "$work/cnf-lower/out.bin")"
+grep -q HOST.TXT "$work/cnf-lower/out.bin" && fail "cnf twins: a source was read"
+[ -e "$work/cnf-lower/orbit.bak" ] && fail "cnf twins: something was written"
+if [ -n "${2:-}" ]; then
+    status=0
+    (cd "$work/cnf-lower" && LC_ALL=C "$setup" < /dev/null > screen.bin 2> err.txt) || status=$?
+    [ "$status" = 1 ] || fail "setup beside two ORBIT.CNF names: exit status $status"
+    grep -qF "$(cp932 "setup: ORBIT.CNF と大文字・小文字だけが違うファイルが複数あります: Orbit.Cnf, orbit.cnf")" \
+        "$work/cnf-lower/err.txt" || fail "setup's refusal: $(iconv -f CP932 -t UTF-8 < "$work/cnf-lower/err.txt")"
+    [ -s "$work/cnf-lower/screen.bin" ] && fail "setup drew a screen beside two ORBIT.CNF names"
+fi
 
 # A failed write of the messages makes the run a failure (ORBIT.CNF, once
 # saved, stays saved).

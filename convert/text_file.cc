@@ -122,7 +122,7 @@ int16_t startUtf8(TextFile& file, const char* bytes, uint32_t count, bool whole)
 // looked at. False when that fails (the file then counts as failed).
 bool reopen(TextFile& file, const char* name) {
     closeFile(file.handle);
-    file.handle = openFile(name, AccessRead);
+    file.handle = dosServices().openFileNoWait(name, AccessRead);
     if (file.handle != NoHandle) return true;
     file.ended = file.failed = true;
     return false;
@@ -181,8 +181,16 @@ int16_t openTextFile(TextFile& file, const char* name) {
     file.conversion = nullptr;
     file.rawStart = file.rawEnd = 0;
     file.rawEnded = false;
-    file.handle = openFile(name, AccessRead);
+    // Opened without waiting, so that a FIFO cannot hold the run up before
+    // it is seen to be no file.
+    file.handle = dosServices().openFileNoWait(name, AccessRead);
     if (file.handle == NoHandle) return -1;
+    FileStatus status;
+    if (dosServices().handleStatus(file.handle, status) != 0 || status.kind != FileKind::Regular) {
+        closeFile(file.handle);
+        file.handle = NoHandle;
+        return NotARegularSource;
+    }
     if (findEncoding(file, name) != 0) {
         // No conversion from UTF-8 on this system: read the bytes as they are.
         file.utf8 = false;

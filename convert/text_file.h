@@ -32,9 +32,13 @@ struct TextFile {
     bool rawEnded;              // the file's bytes are all in raw
 };
 
-// Opens `name` for reading and finds its encoding. 0, or -1 when it cannot
-// be opened (errno tells why); a read that fails while the encoding is
-// sought leaves the file open and failed.
+// openTextFile's result for a name that is no regular file (a FIFO, a
+// device, a folder): refused without waiting on it.
+constexpr int16_t NotARegularSource = -2;
+
+// Opens `name` for reading and finds its encoding. 0; -1 when it cannot be
+// opened; NotARegularSource. A read that fails while the encoding is sought
+// leaves the file open and failed.
 int16_t openTextFile(TextFile& file, const char* name);
 
 // Reads the next line into `buffer`: at most `capacity` - 1 characters,

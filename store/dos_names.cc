@@ -9,13 +9,20 @@
 
 namespace {
 
-constexpr size_t NameListSize = 4096;
-
 void copyName(const char* name, char* found, size_t size) {
     size_t length = std::strlen(name);
     if (length >= size) length = size - 1;
     std::memcpy(found, name, length);
     found[length] = '\0';
+}
+
+// Whether two names are equal apart from the case of ASCII letters.
+bool sameDosName(const std::string& a, const char* b) {
+    auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (upper(static_cast<unsigned char>(a[i])) != upper(static_cast<unsigned char>(b[i]))) return false;
+    return i == a.size() && b[i] == '\0';
 }
 
 }  // namespace
@@ -26,17 +33,11 @@ int16_t findDosName(const char* upperName, char* found, size_t size) {
         copyName(upperName, found, size);
         return 0;
     }
-    char names[NameListSize];
-    int16_t count = dosServices().findNamesLike(upperName, names, sizeof names);
+    std::vector<std::string> names;
     std::vector<std::string> alike;
-    const char* name = names;
-    for (int16_t i = 0; i < count; ++i, name += std::strlen(name) + 1) {
-        if (std::strcmp(name, upperName) == 0) {
-            copyName(upperName, found, size);
-            return 0;
-        }
-        alike.push_back(name);
-    }
+    if (dosServices().listFolder(".", names) == 0)
+        for (const std::string& name : names)
+            if (sameDosName(name, upperName)) alike.push_back(name);
     if (alike.size() <= 1) {
         copyName(alike.empty() ? upperName : alike[0].c_str(), found, size);
         return 0;

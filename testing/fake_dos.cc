@@ -1,46 +1,46 @@
 #include "testing/fake_dos.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 namespace {
 
-// Whether this call is the one to fail; sets errno when it is.
-bool failsNow(int& calls, int failAt, int cause) {
+bool failsNow(int& calls, int failAt) {
     if (++calls != failAt) return false;
-    errno = cause;
+    errno = EIO;
     return true;
 }
 
-// Fails with `cause` in errno.
-int16_t refuse(int cause) {
-    errno = cause;
-    return NoHandle;
+int16_t failWith(int error) {
+    errno = error;
+    return -1;
 }
 
 }  // namespace
 
 int16_t FakeDos::createFile(const char* name, int16_t) {
-    if (failsNow(creates, failCreate, failErrno)) return NoHandle;
-    if (readOnly.count(name)) return refuse(EACCES);
+    if (failsNow(creates, failCreate)) return NoHandle;
+    if (readOnly.count(name)) return failWith(EACCES);
     files[name].clear();
     handles[nextHandle] = {name, 0, true};
     return nextHandle++;
 }
 
 int16_t FakeDos::openFile(const char* name, int16_t mode) {
-    if (failsNow(opens, failOpen, failErrno)) return NoHandle;
-    if (notRegular.count(name)) return refuse(NotRegularFile);
-    if (!files.count(name)) return refuse(ENOENT);
+    if (failsNow(opens, failOpen)) return NoHandle;
+    if (!files.count(name)) return failWith(ENOENT);
     bool writable = (mode & 0xFF) != AccessRead;
-    if (writable && readOnly.count(name)) return refuse(EACCES);
+    if (writable && readOnly.count(name)) return failWith(EACCES);
     handles[nextHandle] = {name, 0, writable};
     return nextHandle++;
 }
 
 int32_t FakeDos::readBlock(int16_t handle, void* buffer, uint16_t count) {
-    if (failsNow(reads, failRead, failErrno) || !handles.count(handle)) return -1;
+    if (failsNow(reads, failRead)) return -1;
+    if (!handles.count(handle)) return failWith(EBADF);
     OpenFile& open = handles[handle];
     const std::string& data = files[open.name];
     size_t take = open.position >= data.size() ? 0 : std::min<size_t>(count, data.size() - open.position);
@@ -50,7 +50,8 @@ int32_t FakeDos::readBlock(int16_t handle, void* buffer, uint16_t count) {
 }
 
 int32_t FakeDos::writeBlock(int16_t handle, const void* buffer, uint16_t count) {
-    if (failsNow(writes, failWrite, failErrno) || !handles.count(handle) || !handles[handle].writable) return -1;
+    if (failsNow(writes, failWrite)) return -1;
+    if (!handles.count(handle) || !handles[handle].writable) return failWith(EBADF);
     OpenFile& open = handles[handle];
     std::string& data = files[open.name];
     if (count == 0) {
@@ -64,10 +65,18 @@ int32_t FakeDos::writeBlock(int16_t handle, const void* buffer, uint16_t count) 
     return static_cast<int32_t>(put);
 }
 
-int16_t FakeDos::closeFile(int16_t handle) { return handles.erase(handle) ? 0 : -1; }
+int16_t FakeDos::closeFile(int16_t handle) {
+    if (!handles.count(handle)) return failWith(EBADF);
+    std::string name = handles[handle].name;
+    handles.erase(handle);
+    bool stillOpen = false;
+    for (const auto& [other, open] : handles) stillOpen = stillOpen || open.name == name;
+    if (!stillOpen) locked.erase(name);
+    return 0;
+}
 
 void* FakeDos::allocateMemory(uint16_t size) {
-    if (failsNow(allocations, failAllocate, ENOMEM)) return nullptr;
+    if (failsNow(allocations, failAllocate)) return nullptr;
     ++liveBlocks;
     return std::malloc(size == 0 ? 1 : size);
 }
@@ -79,8 +88,10 @@ int16_t FakeDos::freeMemory(void* block) {
 }
 
 int16_t FakeDos::createSiblingFile(const char* like, char* name, size_t size) {
-    std::string temporary = std::string(like) + ".tmp" + std::to_string(nextHandle);
-    if (temporary.size() >= size || failsNow(creates, failCreate, failErrno)) return NoHandle;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".T%05d", nextHandle % 100000);
+    std::string temporary = std::string(like) + suffix;
+    if (temporary.size() >= size || failsNow(creates, failCreate)) return NoHandle;
     std::strcpy(name, temporary.c_str());
     files[temporary].clear();
     handles[nextHandle] = {temporary, 0, true};
@@ -88,33 +99,97 @@ int16_t FakeDos::createSiblingFile(const char* like, char* name, size_t size) {
 }
 
 int16_t FakeDos::renameFile(const char* from, const char* to) {
-    if (failsNow(renames, failRename, failErrno) || !files.count(from)) return -1;
+    if (failsNow(renames, failRename)) return -1;
+    if (!files.count(from)) return failWith(ENOENT);
     files[to] = files[from];
     files.erase(from);
     return 0;
 }
 
-int16_t FakeDos::removeFile(const char* name) { return files.erase(name) ? 0 : -1; }
+int16_t FakeDos::removeFile(const char* name) {
+    if (!files.erase(name)) return failWith(ENOENT);
+    readOnly.erase(name);
+    return 0;
+}
 
 bool FakeDos::fileExists(const char* name) { return files.count(name) != 0 || notRegular.count(name) != 0; }
 
-int16_t FakeDos::findNamesLike(const char* name, char* names, size_t size) {
-    auto upper = [](std::string text) {
-        for (char& c : text)
-            if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        return text;
-    };
-    std::set<std::string> all(notRegular);
-    for (const auto& file : files) all.insert(file.first);
-    int16_t count = 0;
-    size_t used = 0;
-    for (const std::string& entry : all) {
-        if (upper(entry) != upper(name) || used + entry.size() + 1 > size) continue;
-        std::memcpy(names + used, entry.c_str(), entry.size() + 1);
-        used += entry.size() + 1;
-        ++count;
+int16_t FakeDos::openFileNoWait(const char* name, int16_t mode) {
+    if (!notRegular.count(name)) return openFile(name, mode);
+    if (failsNow(opens, failOpen)) return NoHandle;
+    handles[nextHandle] = {name, 0, false};
+    return nextHandle++;
+}
+
+int16_t FakeDos::openOrCreateFile(const char* name, uint32_t) {
+    if (!files.count(name)) {
+        if (failsNow(creates, failCreate)) return NoHandle;
+        files[name];
+    } else if (readOnly.count(name)) {
+        return failWith(EACCES);
     }
-    return count;
+    handles[nextHandle] = {name, 0, true};
+    return nextHandle++;
+}
+
+int16_t FakeDos::fileStatus(const char* name, bool, FileStatus& status) {
+    if (notRegular.count(name)) {
+        status = FileStatus{};
+        return 0;  // of kind Other
+    }
+    if (!files.count(name)) return failWith(ENOENT);
+    status = FileStatus{};
+    status.kind = FileKind::Regular;
+    status.size = static_cast<int64_t>(files[name].size());
+    status.mode = readOnly.count(name) ? 0444 : 0644;
+    status.owner = status.group = userId();
+    status.linkCount = 1;
+    status.device = 1;
+    status.inode = std::hash<std::string>{}(name);
+    return 0;
+}
+
+int16_t FakeDos::handleStatus(int16_t handle, FileStatus& status) {
+    if (!handles.count(handle)) return failWith(EBADF);
+    return fileStatus(handles[handle].name.c_str(), true, status);
+}
+
+int16_t FakeDos::readLink(const char*, char*, size_t) { return failWith(EINVAL); }
+
+int16_t FakeDos::linkFile(const char* existing, const char* newName) {
+    if (!files.count(existing)) return failWith(ENOENT);
+    if (files.count(newName)) return failWith(EEXIST);
+    files[newName] = files[existing];
+    return 0;
+}
+
+int16_t FakeDos::syncFile(int16_t handle) {
+    if (failsNow(syncs, failSync)) return -1;
+    return handles.count(handle) ? 0 : failWith(EBADF);
+}
+
+int16_t FakeDos::syncFolder(const char*) { return failsNow(syncs, failSync) ? -1 : 0; }
+
+int16_t FakeDos::changeMode(int16_t handle, uint32_t) { return handles.count(handle) ? 0 : failWith(EBADF); }
+
+int16_t FakeDos::changeOwner(int16_t handle, uint32_t owner, uint32_t group) {
+    if (!handles.count(handle)) return failWith(EBADF);
+    return owner == userId() && group == userId() ? 0 : failWith(EPERM);
+}
+
+int16_t FakeDos::lockFile(int16_t handle) {
+    if (!handles.count(handle)) return failWith(EBADF);
+    const std::string& name = handles[handle].name;
+    if (lockedElsewhere.count(name)) return failWith(EWOULDBLOCK);
+    locked.insert(name);
+    return 0;
+}
+
+int16_t FakeDos::listFolder(const char*, std::vector<std::string>& names) {
+    names.clear();
+    for (const auto& [name, data] : files) names.push_back(name);
+    for (const std::string& name : notRegular) names.push_back(name);
+    return 0;
 }
 
 void FakeDos::currentDirectory(char* buffer, size_t size) {
