@@ -203,6 +203,20 @@ TEST(ReadingLoop, Utf8FaultsAreReportedWithTheirLine) {
     }
 }
 
+TEST(ReadingLoop, AReadFailingInsideAUtf8CharacterIsAFailedRead) {
+    InMemoryRun run;
+    // Three reads find the encoding, the fourth takes the first chunk,
+    // which ends inside "ソ"; the fifth, for the rest of it, fails.
+    run.dos.files["HOST.TXT"] = std::string(TextChunkSize - 1, 'b') + SoUtf8 + "\n";
+    run.dos.failRead = 5;
+    SourceReader reader;
+    ASSERT_EQ(openSource(reader, "HOST.TXT"), 0);
+    while (readSourceLine(reader)) {
+    }
+    EXPECT_EQ(finishSource(reader), -1);
+    EXPECT_EQ(run.console.output, "HOST.TXT が読み込めません。\n");
+}
+
 TEST(ReadingLoop, SourcesAreFoundAsDosFindsThem) {
     {
         InMemoryRun run;

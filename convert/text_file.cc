@@ -74,6 +74,10 @@ bool convertChunk(TextFile& file) {
             readRaw(file);  // a character cut by the end of the bytes read
             continue;
         }
+        if (cause == EINVAL && file.failed) {
+            file.rawStart = file.rawEnd;  // cut by a failed read: said as such
+            continue;
+        }
         auto bytes = reinterpret_cast<const unsigned char*>(in);
         file.fault = cause == EILSEQ && startsWithUtf8Character(bytes, inLeft) ? TextFault::NoCp932Form
                                                                                : TextFault::NotUtf8;
