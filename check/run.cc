@@ -1,0 +1,95 @@
+#include "check/run.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "check/checks.h"
+#include "check/menu_tree.h"
+#include "console/command_line.h"
+#include "console/message_output.h"
+#include "store/config_file.h"
+#include "store/dos_names.h"
+
+namespace {
+
+const ProgramDescription Check = {
+    "check",
+    "使い方: check [--tree | --dot]\n"
+    "ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
+    "  --tree       メニュー1 からのメニューの木を表示する\n"
+    "  --dot        同じ木を Graphviz の DOT 形式（UTF-8）で出す（check --dot | dot -Tsvg）\n"
+    "  --help       この説明を表示する\n"
+    "  --version    版を表示する\n"
+    "終了コード: 0 誤りなし（注意は数えない）、1 誤りあり、\n"
+    "2 使い方の誤り、ORBIT.CNF がない、または 49706 バイトでない\n",
+};
+
+enum class Output { Report, Tree, Dot };
+
+void say(FILE* stream, const std::string& text) { writeMessageLine(stream, text.c_str()); }
+
+int16_t readConfiguration(ConfigurationRecords& records) {
+    char name[256];
+    if (findDosName(ConfigFileName, name, sizeof name) != 0) {
+        say(stderr, "ORBIT.CNF と大文字小文字だけが違うファイルが二つ以上あります。");
+        return -1;
+    }
+    int64_t size = 0;
+    if (readConfigurationRecords(name, records, size) != 0) {
+        say(stderr, std::string(name) + " がオープンできません。");
+        return -1;
+    }
+    if (size != ConfigFileSize) {
+        say(stderr, std::string(name) + " は " + std::to_string(size) +
+                        " バイトです。設定ファイルは 49706 バイトです。");
+        return -1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int runCheck(int argc, char** argv) {
+    Output output = Output::Report;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            printUsage(Check, false);
+            return CheckClean;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            printVersion(Check);
+            return CheckClean;
+        }
+        if (std::strcmp(argv[i], "--tree") == 0 && output == Output::Report) {
+            output = Output::Tree;
+        } else if (std::strcmp(argv[i], "--dot") == 0 && output == Output::Report) {
+            output = Output::Dot;
+        } else {
+            printUsage(Check, true);
+            return CheckTrouble;
+        }
+    }
+
+    auto records = std::make_unique<ConfigurationRecords>();
+    if (readConfiguration(*records) != 0) return CheckTrouble;
+
+    if (output == Output::Tree) {
+        for (const std::string& line : menuTreeLines(*records)) say(stdout, line);
+        return CheckClean;
+    }
+    if (output == Output::Dot) {
+        std::string dot = menuGraphDot(*records);
+        std::fwrite(dot.data(), 1, dot.size(), stdout);
+        return CheckClean;
+    }
+
+    int faults = 0, notes = 0;
+    for (const Finding& finding : checkConfiguration(*records)) {
+        say(stdout, (finding.fault ? "" : "注意 ") + finding.text);
+        ++(finding.fault ? faults : notes);
+    }
+    say(stdout, "誤り " + std::to_string(faults) + " 件、注意 " + std::to_string(notes) + " 件");
+    return faults == 0 ? CheckClean : CheckFaults;
+}
