@@ -7,8 +7,10 @@
 
 namespace {
 
-// Lines stay below the 80 characters that the readers take in one piece.
+// Lines stay below the 80 characters that the readers take in one piece,
+// where they can.
 constexpr size_t LongestLine = 79;
+constexpr size_t ReaderPiece = 80;
 constexpr const char* LineEnd = "\r\n";
 constexpr const char* ContinuationIndent = "    ";
 
@@ -83,12 +85,19 @@ struct ItemLines {
 std::string quoted(const std::string& text) { return "\"" + text + "\""; }
 std::string bracketed(const std::string& text) { return "[" + text + "]"; }
 
-// One HOST.TXT item line "KEYWORD "text"", when the text is not empty.
-void writeHostText(Writer& writer, std::string& out, const std::string& keyword, const char* field,
-                   size_t size) {
-    size_t room = LongestLine - keyword.size() - 3;  // blank and two quotes
-    std::string text = writer.text(keyword, field, size, '"', std::min<size_t>(PathSize - 1, room));
-    if (!text.empty()) out += keyword + " " + quoted(text) + LineEnd;
+// One item line KEYWORD "text" of HOST.TXT or of a board path, when the
+// text is not empty. A text too long for a line below the limit takes the
+// whole piece of 80 characters that the readers read at once (the line end
+// then reads as an empty line); a keyword without a number then goes
+// without the blank before the quote.
+void writeQuotedItem(Writer& writer, std::string& out, const std::string& keyword, bool numbered,
+                     const char* field) {
+    size_t room = ReaderPiece - keyword.size() - (numbered ? 3 : 2);
+    std::string text =
+        writer.text(keyword, field, PathSize, '"', std::min<size_t>(PathSize - 1, room));
+    if (text.empty()) return;
+    bool blank = numbered || keyword.size() + 3 + text.size() <= LongestLine;
+    out += keyword + (blank ? " " : "") + quoted(text) + LineEnd;
 }
 
 bool isDefaultLine(const LineConfig& line) {
@@ -176,11 +185,11 @@ std::string writeHost(Writer& writer) {
     out += std::string("#   LINEn B速度 'MODEM' または 'CROSS' M初期化コマンド番号") + LineEnd;
     out += LineEnd;
     for (int i = 0; i < MaxModemCommands; ++i)
-        writeHostText(writer, out, "MODEM" + std::to_string(i + 1), host.modemCommands[i], PathSize);
-    writeHostText(writer, out, "MAIL", host.mailPath, PathSize);
-    writeHostText(writer, out, "DATA", host.dataPath, PathSize);
-    writeHostText(writer, out, "SIGN", host.memberDataFile, PathSize);
-    writeHostText(writer, out, "WORK", host.workPath, PathSize);
+        writeQuotedItem(writer, out, "MODEM" + std::to_string(i + 1), true, host.modemCommands[i]);
+    writeQuotedItem(writer, out, "MAIL", false, host.mailPath);
+    writeQuotedItem(writer, out, "DATA", false, host.dataPath);
+    writeQuotedItem(writer, out, "SIGN", false, host.memberDataFile);
+    writeQuotedItem(writer, out, "WORK", false, host.workPath);
     writeLines(writer, out);
     writeFixedHostFields(writer);
     return out;
@@ -207,39 +216,63 @@ void writeMenu(Writer& writer, std::string& out, int number) {
     static const MenuEntry reset = resetMenu();
     if (std::memcmp(&menu, &reset, sizeof menu) == 0) return;
     std::string where = "MENU" + std::to_string(number);
-    ItemLines items;
-    items.add(where);
-    size_t before = items.lines[0].size();
+    std::vector<std::string> head, params;
+    bool hasFunction = false;
 
     std::string name = writer.text(where + " メニュー名", menu.name, sizeof menu.name, ']',
                                    sizeof menu.name - 2);
     std::string jump = writer.text(where + " ジャンプ名", menu.jumpCode, sizeof menu.jumpCode, ']',
                                    sizeof menu.jumpCode - 2);
-    if (!name.empty()) items.add(bracketed(name));
+    if (!name.empty()) head.push_back(bracketed(name));
     if (!jump.empty()) {
         if (name.empty())
             writer.lose(menu.jumpCode, sizeof menu.jumpCode,
                         where + " ジャンプ名: メニュー名がないため書き出せません。");
         else
-            items.add(bracketed(jump));
+            head.push_back(bracketed(jump));
     }
     bool named = !name.empty();
-    if (numberFits(writer, menu.functionCode, where, "機能") && (named || menu.functionCode != 0))
-        items.add("F" + std::to_string(menu.functionCode), true);
+    if (numberFits(writer, menu.functionCode, where, "機能") && (named || menu.functionCode != 0)) {
+        head.push_back("F" + std::to_string(menu.functionCode));
+        hasFunction = true;
+    }
     if (numberFits(writer, menu.restriction, where, "利用制限") && menu.restriction != 1)
-        items.add("L" + std::to_string(menu.restriction));
+        head.push_back("L" + std::to_string(menu.restriction));
     if (numberFits(writer, menu.returnMenu, where, "戻り先") && (named || menu.returnMenu != 1))
-        items.add("R" + std::to_string(menu.returnMenu));
+        head.push_back("R" + std::to_string(menu.returnMenu));
     std::string parameter = writer.text(where + " 機能パラメータ", menu.textParam,
                                         sizeof menu.textParam, '"', sizeof menu.textParam - 2);
-    if (!parameter.empty()) items.add(quoted(parameter));
+    if (!parameter.empty()) head.push_back(quoted(parameter));
     int last = MenuParamCount - 1;
     while (last >= 0 && menu.params[last] == 0) --last;
-    for (int slot = 0; slot <= last; ++slot) items.add("'" + std::to_string(menu.params[slot]));
+    for (int slot = 0; slot <= last; ++slot) params.push_back("'" + std::to_string(menu.params[slot]));
+    if (head.empty() && params.empty()) return;  // nothing that a source can give
 
-    if (items.lines.size() == 1 && items.lines[0].size() == before) return;  // nothing to give
-    if (menu.functionCode >= 1 && menu.functionCode <= FunctionCount)
-        items.commentFunction(FunctionNames[menu.functionCode - 1]);
+    const char* function = hasFunction && menu.functionCode >= 1 && menu.functionCode <= FunctionCount
+                               ? FunctionNames[menu.functionCode - 1]
+                               : nullptr;
+    // All on one line when it fits with the comment; else the connections
+    // go on lines of their own below the menu's head.
+    ItemLines items;
+    items.add(where);
+    for (const std::string& item : head) items.add(item, item[0] == 'F');
+    std::string comment = function != nullptr && function[0] != '\0' ? std::string("  # ") + function : "";
+    size_t together = items.lines.back().size() + comment.size();
+    for (const std::string& item : params) together += 1 + item.size();
+    if (items.lines.size() == 1 && together <= LongestLine) {
+        for (const std::string& item : params) items.add(item);
+        items.commentFunction(function);
+    } else {
+        items.commentFunction(function);
+        items.lines.push_back("");
+        for (const std::string& item : params) {
+            if (items.lines.back().empty())
+                items.lines.back() = ContinuationIndent + item;
+            else
+                items.add(item);
+        }
+        if (items.lines.back().empty()) items.lines.pop_back();
+    }
     items.appendTo(out);
 }
 
@@ -304,7 +337,7 @@ std::string writeBoards(Writer& writer) {
     out += std::string("#   PATHn \"置き場所\"  BBSn [ボード名] [ファイル名] P置き場所 RWBA") + LineEnd;
     out += LineEnd;
     for (int i = 0; i < MaxBoardPaths; ++i)
-        writeHostText(writer, out, "PATH" + std::to_string(i + 1), host.boardPaths[i], PathSize);
+        writeQuotedItem(writer, out, "PATH" + std::to_string(i + 1), true, host.boardPaths[i]);
     out += LineEnd;
     for (int number = 1; number <= MaxBoards; ++number) writeBoard(writer, out, number);
     return out;

@@ -1,6 +1,9 @@
 #include "decompile/source_text.h"
 
+#include <iconv.h>
+
 #include <cstring>
+#include <vector>
 
 #include "console/text_encoding.h"
 #include "store/sjis.h"
@@ -34,8 +37,20 @@ bool readsBackWhole(const std::string& text, char delimiter) {
     return at == text.size();
 }
 
+bool survivesUtf8Once(const char* bytes, size_t count);
+
 // Whether a CP932 character comes back the same through UTF-8.
 bool survivesUtf8(const char* bytes, size_t count) {
+    // Each of the 65536 codes is asked of iconv once: 0 not yet, 1 yes, 2 no.
+    static unsigned char known[65536];
+    unsigned code = static_cast<unsigned char>(bytes[0]);
+    if (count == 2) code = code << 8 | static_cast<unsigned char>(bytes[1]);
+    if (known[code] != 0) return known[code] == 1;
+    known[code] = survivesUtf8Once(bytes, count) ? 1 : 2;
+    return known[code] == 1;
+}
+
+bool survivesUtf8Once(const char* bytes, size_t count) {
     static TextConversion toUtf8, back;
     static bool opened = openConversion(toUtf8, "UTF-8", "CP932") == 0 &&
                          openConversion(back, "CP932", "UTF-8") == 0;
@@ -57,7 +72,10 @@ WritableText writableText(const char* field, size_t size, char delimiter, size_t
         if (result.reason.empty()) result.reason = reason;
     };
 
-    // Characters the reader cannot give back are left out.
+    // The characters as the reader steps over them in the field; those it
+    // cannot give back are left out.
+    std::vector<std::string> kept;
+    size_t keptBytes = 0;
     for (size_t at = 0; at < original.size();) {
         size_t width = characterWidth(original, at);
         unsigned char byte = static_cast<unsigned char>(original[at]);
@@ -70,34 +88,29 @@ WritableText writableText(const char* field, size_t size, char delimiter, size_t
         } else if (encoding == SourceEncoding::Utf8 && !survivesUtf8(original.data() + at, width)) {
             note("UTF-8 で書けない文字を含みます");
         } else {
-            result.text.append(original, at, width);
+            kept.push_back(original.substr(at, width));
+            keptBytes += width;
         }
         at += width;
     }
-    // A lone lead byte that would pair with its neighbour or with the
-    // delimiter: then every lone lead byte goes.
+    if (keptBytes > longest) {
+        note(length == size ? std::string("NUL で終わっていません")
+                            : std::to_string(keptBytes) + " バイトあり、書けるのは " +
+                                  std::to_string(longest) + " バイトまでです");
+        size_t bytes = 0, count = 0;
+        while (count < kept.size() && bytes + kept[count].size() <= longest) bytes += kept[count++].size();
+        kept.resize(count);
+    }
+    for (const std::string& character : kept) result.text += character;
+    // A lead byte that now meets a trail byte, or the delimiter, would take
+    // it as its second byte: then every lead byte without its own trail
+    // byte goes, and each character is read again as it stood.
     if (!readsBackWhole(result.text, delimiter)) {
         note("2バイト文字の片割れを含みます");
-        std::string kept;
-        for (size_t at = 0; at < result.text.size();) {
-            size_t width = characterWidth(result.text, at);
-            if (width == 2 || !isLeadByte(static_cast<unsigned char>(result.text[at])))
-                kept.append(result.text, at, width);
-            at += width;
-        }
-        result.text.swap(kept);
-    }
-    if (result.text.size() > longest) {
-        note(length == size ? std::string("NUL で終わっていません")
-                            : std::to_string(result.text.size()) + " バイトあり、書けるのは " +
-                                  std::to_string(longest) + " バイトまでです");
-        size_t cut = 0;
-        while (cut < result.text.size()) {
-            size_t width = characterWidth(result.text, cut);
-            if (cut + width > longest) break;
-            cut += width;
-        }
-        result.text.resize(cut);
+        result.text.clear();
+        for (const std::string& character : kept)
+            if (character.size() == 2 || !isLeadByte(static_cast<unsigned char>(character[0])))
+                result.text += character;
     }
     if (length == size) note("NUL で終わっていません");
     return result;
@@ -110,35 +123,34 @@ bool bytesAfterText(const char* field, size_t size) {
     return false;
 }
 
+namespace {
+
+// Converts the whole text in one go. False when a character has no form in
+// `to`.
+bool convertWhole(const char* to, const char* from, const std::string& in, std::string& out) {
+    iconv_t descriptor = iconv_open(to, from);
+    if (descriptor == reinterpret_cast<iconv_t>(-1)) return false;
+    out.assign(in.size() * 3 + 16, '\0');
+    char* input = const_cast<char*>(in.data());
+    size_t inputLeft = in.size();
+    char* output = out.data();
+    size_t outputLeft = out.size();
+    size_t done = iconv(descriptor, &input, &inputLeft, &output, &outputLeft);
+    iconv_close(descriptor);
+    out.resize(out.size() - outputLeft);
+    return done != static_cast<size_t>(-1) && inputLeft == 0;
+}
+
+}  // namespace
+
 bool encodeSource(const std::string& cp932, SourceEncoding encoding, std::string& out) {
     if (encoding == SourceEncoding::ShiftJis) {
         out = cp932;
         return true;
     }
-    TextConversion conversion;
-    if (openConversion(conversion, "UTF-8", "CP932") != 0) return false;
-    out.clear();
-    bool whole = true;
-    for (size_t at = 0; at < cp932.size() && whole;) {
-        size_t width = characterWidth(cp932, at);
-        whole = convertCharacter(conversion, cp932.data() + at, width, out);
-        at += width;
-    }
-    closeConversion(conversion);
-    return whole;
+    return convertWhole("UTF-8", "CP932", cp932, out);
 }
 
 bool decodeUtf8Source(const std::string& utf8, std::string& cp932) {
-    TextConversion conversion;
-    if (openConversion(conversion, "CP932", "UTF-8") != 0) return false;
-    cp932.clear();
-    bool whole = true;
-    for (size_t at = 0; at < utf8.size() && whole;) {
-        size_t width = utf8Length(static_cast<unsigned char>(utf8[at]));
-        if (width == 0 || at + width > utf8.size()) width = 1;
-        whole = convertCharacter(conversion, utf8.data() + at, width, cp932);
-        at += width;
-    }
-    closeConversion(conversion);
-    return whole;
+    return convertWhole("CP932", "UTF-8", utf8, cp932);
 }
