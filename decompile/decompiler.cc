@@ -41,17 +41,18 @@ struct Writer {
 
     // The writable part of a text field; what is left out is listed, and so
     // are bytes after its NUL.
-    std::string text(const std::string& where, const char* field, size_t size, char delimiter,
-                     size_t longest) {
+    // `label` names the field after `where` ("MENU12" and " メニュー名").
+    std::string text(const std::string& where, const char* label, const char* field, size_t size,
+                     char delimiter, size_t longest) {
         WritableText writable = writableText(field, size, delimiter, longest, encoding);
         if (!writable.reason.empty())
             lose(field, static_cast<long>(size),
-                 where + ": " + writable.reason + "。" +
+                 where + label + ": " + writable.reason + "。" +
                      (writable.text.empty() ? "書き出していません。" : "その分を除いて書き出しました。"));
         if (bytesAfterText(field, size)) {
             size_t length = strnlen(field, size);
             lose(field + length + 1, static_cast<long>(size - length - 1),
-                 where + ": NUL の後ろのバイトは書き出せません。");
+                 where + label + ": NUL の後ろのバイトは書き出せません。");
         }
         return writable.text;
     }
@@ -94,7 +95,7 @@ void writeQuotedItem(Writer& writer, std::string& out, const std::string& keywor
                      const char* field) {
     size_t room = ReaderPiece - keyword.size() - (numbered ? 3 : 2);
     std::string text =
-        writer.text(keyword, field, PathSize, '"', std::min<size_t>(PathSize - 1, room));
+        writer.text(keyword, "", field, PathSize, '"', std::min<size_t>(PathSize - 1, room));
     if (text.empty()) return;
     bool blank = numbered || keyword.size() + 3 + text.size() <= LongestLine;
     out += keyword + (blank ? " " : "") + quoted(text) + LineEnd;
@@ -219,9 +220,9 @@ void writeMenu(Writer& writer, std::string& out, int number) {
     std::vector<std::string> head, params;
     bool hasFunction = false;
 
-    std::string name = writer.text(where + " メニュー名", menu.name, sizeof menu.name, ']',
+    std::string name = writer.text(where, " メニュー名", menu.name, sizeof menu.name, ']',
                                    sizeof menu.name - 2);
-    std::string jump = writer.text(where + " ジャンプ名", menu.jumpCode, sizeof menu.jumpCode, ']',
+    std::string jump = writer.text(where, " ジャンプ名", menu.jumpCode, sizeof menu.jumpCode, ']',
                                    sizeof menu.jumpCode - 2);
     if (!name.empty()) head.push_back(bracketed(name));
     if (!jump.empty()) {
@@ -240,7 +241,7 @@ void writeMenu(Writer& writer, std::string& out, int number) {
         head.push_back("L" + std::to_string(menu.restriction));
     if (numberFits(writer, menu.returnMenu, where, "戻り先") && (named || menu.returnMenu != 1))
         head.push_back("R" + std::to_string(menu.returnMenu));
-    std::string parameter = writer.text(where + " 機能パラメータ", menu.textParam,
+    std::string parameter = writer.text(where, " 機能パラメータ", menu.textParam,
                                         sizeof menu.textParam, '"', sizeof menu.textParam - 2);
     if (!parameter.empty()) head.push_back(quoted(parameter));
     int last = MenuParamCount - 1;
@@ -296,9 +297,9 @@ void writeBoard(Writer& writer, std::string& out, int number) {
     items.add(where);
     size_t before = items.lines[0].size();
 
-    std::string name = writer.text(where + " ボード名", board.name, sizeof board.name, ']',
+    std::string name = writer.text(where, " ボード名", board.name, sizeof board.name, ']',
                                    sizeof board.name - 2);
-    std::string file = writer.text(where + " ボードファイル名", board.fileName,
+    std::string file = writer.text(where, " ボードファイル名", board.fileName,
                                    sizeof board.fileName, ']', sizeof board.fileName - 2);
     if (!name.empty()) items.add(bracketed(name));
     if (!file.empty()) {

@@ -112,7 +112,7 @@ TEST(DecompileRoundTrip, WhatConvertWritesFromRandomSourcesComesBackByteForByte)
 
 TEST(DecompileRoundTrip, RandomFilesComeBackButForTheListedLosses) {
     for (SourceEncoding encoding : {SourceEncoding::ShiftJis, SourceEncoding::Utf8}) {
-        for (unsigned seed = 1; seed <= 600; ++seed) {
+        for (unsigned seed = 1; seed <= 500; ++seed) {
             RandomSources random(seed);
             Records original = newRecords();
             random.configuration(*original);

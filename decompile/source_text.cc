@@ -28,11 +28,13 @@ size_t characterWidth(const std::string& text, size_t at) {
 // Whether the reader, scanning `text` followed by the delimiter, stops
 // exactly at that delimiter.
 bool readsBackWhole(const std::string& text, char delimiter) {
-    std::string line = text + delimiter + '\n';
     size_t at = 0;
-    while (line[at] != delimiter) {
-        if (line[at] == '\n') return false;
-        at += characterWidth(line, at);
+    while (at < text.size()) {
+        unsigned char byte = static_cast<unsigned char>(text[at]);
+        if (byte == static_cast<unsigned char>(delimiter) || byte == '\n') return false;
+        bool pairs = isLeadByte(byte) &&
+                     isTrailByte(static_cast<unsigned char>(at + 1 < text.size() ? text[at + 1] : delimiter));
+        at += pairs ? 2 : 1;
     }
     return at == text.size();
 }
@@ -72,9 +74,13 @@ WritableText writableText(const char* field, size_t size, char delimiter, size_t
         if (result.reason.empty()) result.reason = reason;
     };
 
-    // The characters as the reader steps over them in the field; those it
-    // cannot give back are left out.
-    std::vector<std::string> kept;
+    // The characters as the reader steps over them in the field (start and
+    // width of each); those it cannot give back are left out.
+    struct Character {
+        size_t start, width;
+    };
+    std::vector<Character> kept;
+    kept.reserve(length);
     size_t keptBytes = 0;
     for (size_t at = 0; at < original.size();) {
         size_t width = characterWidth(original, at);
@@ -88,7 +94,7 @@ WritableText writableText(const char* field, size_t size, char delimiter, size_t
         } else if (encoding == SourceEncoding::Utf8 && !survivesUtf8(original.data() + at, width)) {
             note("UTF-8 で書けない文字を含みます");
         } else {
-            kept.push_back(original.substr(at, width));
+            kept.push_back({at, width});
             keptBytes += width;
         }
         at += width;
@@ -98,19 +104,20 @@ WritableText writableText(const char* field, size_t size, char delimiter, size_t
                             : std::to_string(keptBytes) + " バイトあり、書けるのは " +
                                   std::to_string(longest) + " バイトまでです");
         size_t bytes = 0, count = 0;
-        while (count < kept.size() && bytes + kept[count].size() <= longest) bytes += kept[count++].size();
+        while (count < kept.size() && bytes + kept[count].width <= longest) bytes += kept[count++].width;
         kept.resize(count);
     }
-    for (const std::string& character : kept) result.text += character;
+    result.text.reserve(keptBytes);
+    for (const Character& c : kept) result.text.append(original, c.start, c.width);
     // A lead byte that now meets a trail byte, or the delimiter, would take
     // it as its second byte: then every lead byte without its own trail
     // byte goes, and each character is read again as it stood.
     if (!readsBackWhole(result.text, delimiter)) {
         note("2バイト文字の片割れを含みます");
         result.text.clear();
-        for (const std::string& character : kept)
-            if (character.size() == 2 || !isLeadByte(static_cast<unsigned char>(character[0])))
-                result.text += character;
+        for (const Character& c : kept)
+            if (c.width == 2 || !isLeadByte(static_cast<unsigned char>(original[c.start])))
+                result.text.append(original, c.start, c.width);
     }
     if (length == size) note("NUL で終わっていません");
     return result;
