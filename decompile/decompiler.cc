@@ -21,7 +21,7 @@ constexpr int FirstLineBaudCount = 6;
 constexpr uint16_t KnownFlags = BoardRead | BoardWrite | BoardBinary | BoardAutoUnread;
 
 std::string format(const char* pattern, long a, long b = 0) {
-    char text[64];
+    char text[256];
     std::snprintf(text, sizeof text, pattern, a, b);
     return text;
 }
@@ -112,12 +112,14 @@ std::string lineItem(int number, const LineConfig& line) {
            std::to_string(line.modemCommand) + LineEnd;
 }
 
-// The LINE items: every line that differs from the defaults, and as many
-// default lines as lineCount needs beside them.
+// The LINE items. convert counts every line that a LINE item configures, so
+// exactly lineCount lines are written: the lines in use that differ from the
+// defaults, then lines beyond them that differ, then default lines. A line
+// beyond the lines in use that finds no room is left to the defaults: the
+// host's lines in use matter more than the values it does not read.
 void writeLines(Writer& writer, std::string& out) {
     const HostConfig& host = writer.records.host;
-    bool written[MaxLines] = {};
-    int count = 0;
+    enum Kind { Default, Writable, Unwritable } kinds[MaxLines];
     for (int i = 0; i < MaxLines; ++i) {
         const LineConfig& line = host.lines[i];
         std::string where = "LINE" + std::to_string(i + 1);
@@ -125,7 +127,11 @@ void writeLines(Writer& writer, std::string& out) {
             writer.lose(&line.lineReserved, 1, where + ": 予約バイトは書き出せません（0 になります）。");
         if (line.padding != 0)
             writer.lose(&line.padding, 1, where + ": 詰め物のバイトは書き出せません（0 になります）。");
-        if (isDefaultLine(line)) continue;
+        kinds[i] = Writable;
+        if (isDefaultLine(line)) {
+            kinds[i] = Default;
+            continue;
+        }
         int speeds = i == 0 ? FirstLineBaudCount : BaudCount;
         bool speedOk = line.baudIndex >= 1 && line.baudIndex <= speeds;
         bool commandOk = line.modemCommand >= 1 && line.modemCommand <= MaxModemCommands;
@@ -134,30 +140,53 @@ void writeLines(Writer& writer, std::string& out) {
                         where + (speedOk ? format(": 初期化コマンド %ld", line.modemCommand)
                                          : format(": 速度 %ld", line.baudIndex)) +
                             " の回線は書き出せません（19200bps、モデム接続、M1 になります）。");
+            kinds[i] = Unwritable;
             continue;
         }
         if (line.connection > Modem)
             writer.lose(&line.connection, 1,
                         where + format(": 接続状況 %ld は書き出せません（モデム接続になります）。",
                                        line.connection));
+    }
+
+    int wanted = host.lineCount;
+    int writable = 0;
+    for (Kind kind : kinds) writable += kind == Writable;
+    bool written[MaxLines] = {};
+    int count = 0;
+    auto write = [&](int i) {
         written[i] = true;
         ++count;
-    }
-    int wanted = host.lineCount;
-    for (int i = 0; i < MaxLines && count < wanted; ++i)
-        if (!written[i] && isDefaultLine(host.lines[i])) {
-            written[i] = true;
-            ++count;
+    };
+    if (wanted >= 0 && wanted <= MaxLines && writable > wanted) {
+        // Not all of them fit: the lines in use, as they are or as defaults.
+        for (int i = 0; i < MaxLines; ++i) {
+            if (i < wanted)
+                write(i);
+            else if (kinds[i] == Writable)
+                writer.lose(&host.lines[i], sizeof host.lines[i],
+                            "LINE" + std::to_string(i + 1) +
+                                format(": 回線数 %ld を保つため、使われていない回線の設定は書き出せません"
+                                       "（19200bps、モデム接続、M1 になります）。",
+                                       wanted));
         }
+    } else {
+        // Every line that differs, then default lines (a line the sources
+        // cannot give comes back as one all the same) up to lineCount.
+        for (int i = 0; i < MaxLines; ++i)
+            if (kinds[i] == Writable) write(i);
+        for (int i = 0; i < MaxLines && count < wanted; ++i)
+            if (!written[i]) write(i);
+    }
     if (wanted != count)
         writer.lose(&host.lineCount, sizeof host.lineCount,
                     format("回線数: %ld は書き出せません（%ld になります）。", wanted, count));
-    for (int i = 0; i < MaxLines; ++i)
-        if (written[i]) {
-            LineConfig line = host.lines[i];
-            if (line.connection > Modem) line.connection = Modem;
-            out += lineItem(i + 1, line);
-        }
+    for (int i = 0; i < MaxLines; ++i) {
+        if (!written[i]) continue;
+        LineConfig line = kinds[i] == Writable ? host.lines[i] : LineConfig{DefaultBaudIndex, Modem, 0, 1, 0};
+        if (line.connection > Modem) line.connection = Modem;
+        out += lineItem(i + 1, line);
+    }
 }
 
 void writeFixedHostFields(Writer& writer) {
