@@ -7,6 +7,7 @@
 
 #include "check/checks.h"
 #include "check/menu_tree.h"
+#include "console/argument_refusal.h"
 #include "console/command_line.h"
 #include "console/message_output.h"
 #include "store/config_file.h"
@@ -15,20 +16,21 @@
 namespace {
 
 const ProgramDescription Check = {
-    "check",
-    "使い方: check [--tree | --dot]\n"
-    "ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
+    "orbit-check",
+    "使い方: orbit-check [--tree | --dot]\n"
+    "現在のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
     "  --tree       メニュー1 からのメニューの木を表示する\n"
-    "  --dot        同じ木を Graphviz の DOT 形式（UTF-8）で出す（check --dot | dot -Tsvg）\n"
+    "  --dot        同じ木を Graphviz の DOT 形式（UTF-8）で出す\n"
     "  --help       この説明を表示する\n"
     "  --version    版を表示する\n"
-    "終了コード: 0 誤りなし（注意は数えない）、1 誤りあり、\n"
+    "終了状態: 0 誤りなし（注意は数えない）、1 誤りあり、\n"
     "2 使い方の誤り、ORBIT.CNF がない、または 49706 バイトでない\n",
 };
 
 enum class Output { Report, Tree, Dot };
 
 void say(FILE* stream, const std::string& text) { writeMessageLine(stream, text.c_str()); }
+
 
 int16_t readConfiguration(ConfigurationRecords& records) {
     char name[256];
@@ -67,7 +69,7 @@ int runCheck(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--dot") == 0 && output == Output::Report) {
             output = Output::Dot;
         } else {
-            printUsage(Check, true);
+            refuseArgument(Check, argv[i]);
             return CheckTrouble;
         }
     }

@@ -101,16 +101,16 @@ grep -q "100 バイト" "$work/trouble/err" || fail "the size is not named: $(ca
 cp "$work/original.cnf" "$work/trouble/ORBIT.CNF"
 runIn "$work/trouble" --sources
 expectStatus "$work/trouble" 2 "an unknown option"
-grep -q "使い方: decompile" "$work/trouble/err" || fail "no usage after an unknown option"
+grep -q "使い方: orbit-decompile" "$work/trouble/err" || fail "no usage after an unknown option"
 runIn "$work/trouble" -o /proc
 expectStatus "$work/trouble" 2 "a folder that takes no file"
 [ -z "$(ls "$work/trouble" | grep TXT)" ] || fail "trouble left sources: $(ls "$work/trouble")"
 
 runIn "$work/trouble" --help
 expectStatus "$work/trouble" 0 "--help"
-grep -q "終了コード" "$work/trouble/out" || fail "--help does not tell the exit statuses"
+grep -q "終了状態" "$work/trouble/out" || fail "--help does not tell the exit statuses"
 runIn "$work/trouble" --version
-[ "$(cat "$work/trouble/out")" = "decompile 0.1" ] || fail "--version printed $(cat "$work/trouble/out")"
+[ "$(cat "$work/trouble/out")" = "orbit-decompile 0.1" ] || fail "--version printed $(cat "$work/trouble/out")"
 
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "console/argument_refusal.h"
 #include "console/command_line.h"
 #include "console/message_output.h"
 #include "decompile/decompiler.h"
@@ -18,16 +19,16 @@
 namespace {
 
 const ProgramDescription Decompile = {
-    "decompile",
-    "使い方: decompile [--utf8] [--force] [-o フォルダ]\n"
-    "ORBIT.CNF から HOST.TXT、MENU.TXT、BBS.TXT を書き出します（Shift-JIS、CR LF）。\n"
-    "convert で元の ORBIT.CNF に戻らないものは、一つずつ表示します。\n"
+    "orbit-decompile",
+    "使い方: orbit-decompile [--utf8] [--force] [-o フォルダ]\n"
+    "現在のフォルダの ORBIT.CNF から HOST.TXT、MENU.TXT、BBS.TXT を書き出します\n"
+    "（Shift-JIS、CR LF）。ソースに書けず convert で元に戻らないものは一行ずつ表示します。\n"
     "  --utf8       ソースを UTF-8 で書き出す\n"
     "  --force      ソースがすでにあっても書き換える\n"
     "  -o フォルダ   ソースをそのフォルダに書き出す\n"
     "  --help       この説明を表示する\n"
     "  --version    版を表示する\n"
-    "終了コード: 0 元に戻るソースを書き出した、1 書き出したが元どおりには戻らない、\n"
+    "終了状態: 0 元に戻るソースを書き出した、1 書き出したが元どおりには戻らない、\n"
     "2 何も書き出さなかった（使い方の誤り、ソースがすでにある、ORBIT.CNF が読めない、書き込みの失敗）\n",
 };
 
@@ -38,6 +39,7 @@ struct Options {
 };
 
 void say(FILE* stream, const std::string& text) { writeMessageLine(stream, text.c_str()); }
+
 
 // -1 to go on; else the exit status.
 int takeOptions(int argc, char** argv, Options& options) {
@@ -58,7 +60,7 @@ int takeOptions(int argc, char** argv, Options& options) {
         } else if (std::strcmp(argument, "-o") == 0 && i + 1 < argc) {
             options.folder = argv[++i];
         } else {
-            printUsage(Decompile, true);
+            refuseArgument(Decompile, argument);
             return DecompileTrouble;
         }
     }
