@@ -8,7 +8,9 @@ check=$(dirname "$convert")/check
 examples=$(realpath examples)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8
+# In the C locale the messages are the programs' CP932 bytes; they are read
+# here in UTF-8.
+export LC_ALL=C
 failures=0
 
 fail() {
@@ -19,8 +21,11 @@ fail() {
 runIn() {
     local folder=$1 status=0
     shift
-    (cd "$folder" && "$check" "$@" > out 2> err) || status=$?
+    (cd "$folder" && "$check" "$@" > out.cp932 2> err.cp932) || status=$?
     echo "$status" > "$folder/status"
+    iconv -f CP932 -t UTF-8 "$folder/out.cp932" > "$folder/out"
+    iconv -f CP932 -t UTF-8 "$folder/err.cp932" > "$folder/err"
+    rm "$folder/out.cp932" "$folder/err.cp932"
 }
 
 expectStatus() {
@@ -61,6 +66,10 @@ expectStatus "$work/trouble" 2 "no ORBIT.CNF"
 head -c 49705 "$work/bbs/ORBIT.CNF" > "$work/trouble/ORBIT.CNF"
 runIn "$work/trouble"
 expectStatus "$work/trouble" 2 "a short ORBIT.CNF"
+mkfifo "$work/trouble/fifo"
+rm "$work/trouble/ORBIT.CNF" && mv "$work/trouble/fifo" "$work/trouble/ORBIT.CNF"
+runIn "$work/trouble"
+expectStatus "$work/trouble" 2 "a FIFO as ORBIT.CNF"
 runIn "$work/bbs" --tree --dot
 expectStatus "$work/bbs" 2 "two outputs at once"
 runIn "$work/bbs" --help

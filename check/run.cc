@@ -11,7 +11,7 @@
 #include "console/command_line.h"
 #include "console/message_output.h"
 #include "store/config_file.h"
-#include "store/dos_names.h"
+#include "store/config_image.h"
 
 namespace {
 
@@ -32,24 +32,6 @@ enum class Output { Report, Tree, Dot };
 void say(FILE* stream, const std::string& text) { writeMessageLine(stream, text.c_str()); }
 
 
-int16_t readConfiguration(ConfigurationRecords& records) {
-    char name[256];
-    if (findDosName(ConfigFileName, name, sizeof name) != 0) {
-        say(stderr, "ORBIT.CNF と大文字小文字だけが違うファイルが二つ以上あります。");
-        return -1;
-    }
-    int64_t size = 0;
-    if (readConfigurationRecords(name, records, size) != 0) {
-        say(stderr, std::string(name) + " がオープンできません。");
-        return -1;
-    }
-    if (size != ConfigFileSize) {
-        say(stderr, std::string(name) + " は " + std::to_string(size) +
-                        " バイトです。設定ファイルは 49706 バイトです。");
-        return -1;
-    }
-    return 0;
-}
 
 }  // namespace
 
@@ -75,7 +57,13 @@ int runCheck(int argc, char** argv) {
     }
 
     auto records = std::make_unique<ConfigurationRecords>();
-    if (readConfiguration(*records) != 0) return CheckTrouble;
+    std::string name;
+    int64_t size = 0;
+    ImageRead read = readConfigurationImage(*records, name, size);
+    if (read != ImageRead::Read) {
+        say(stderr, imageReadMessage(read, name, size));
+        return CheckTrouble;
+    }
 
     if (output == Output::Tree) {
         for (const std::string& line : menuTreeLines(*records)) say(stdout, line);

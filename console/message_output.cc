@@ -1,49 +1,32 @@
 #include "console/message_output.h"
 
-#include <iconv.h>
-#include <langinfo.h>
-#include <strings.h>
-#include <unistd.h>
-
+#include <clocale>
+#include <cstring>
 #include <string>
 
+#include "console/terminal_mode.h"
 #include "console/text_encoding.h"
 
-namespace {
-
-// The encoding the lines are written in: CP932 for the C locale and for
-// Shift-JIS locales (the bytes pass unchanged), else the locale's codeset.
-std::string targetEncoding(FILE* stream) {
-    const char* codeset = localeCodeset();
-    bool plain = codeset == nullptr || strcasecmp(codeset, "ANSI_X3.4-1968") == 0 ||
-                 strcasecmp(codeset, "ASCII") == 0;
-    if (isatty(fileno(stream))) return plain ? "UTF-8" : terminalEncoding(codeset);
-    if (plain) return "CP932";
-    return terminalEncoding(codeset) == std::string("CP932") ? "CP932" : codeset;
-}
-
-}  // namespace
-
 void writeMessageLine(FILE* stream, const char* cp932Text) {
-    std::string encoding = targetEncoding(stream);
-    std::string text = cp932Text;
-    if (encoding != "CP932") {
-        TextConversion conversion;
-        if (openConversion(conversion, encoding.c_str(), "CP932") == 0) {
-            std::string converted;
-            for (size_t i = 0; i < text.size();) {
-                unsigned char byte = static_cast<unsigned char>(text[i]);
-                size_t width = ((byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC)) &&
-                                       i + 1 < text.size()
-                                   ? 2
-                                   : 1;
-                if (!convertCharacter(conversion, text.data() + i, width, converted)) converted += '?';
-                i += width;
-            }
-            closeConversion(conversion);
-            text.swap(converted);
-        }
+    std::string line;
+    size_t length = std::strlen(cp932Text);
+    TextConversion conversion;
+    if (isTerminal(fileno(stream))) {
+        std::setlocale(LC_CTYPE, "");
+        if (openConversion(conversion, terminalEncoding(localeCodeset()), "CP932") != 0)
+            conversion.identity = true;
+    } else {
+        conversion.identity = true;
     }
-    text += '\n';
-    std::fwrite(text.data(), 1, text.size(), stream);
+    for (size_t i = 0; i < length;) {
+        unsigned char lead = static_cast<unsigned char>(cp932Text[i]);
+        bool pair = ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) && i + 1 < length;
+        size_t count = pair ? 2 : 1;
+        if (!convertCharacter(conversion, cp932Text + i, count, line)) line += '?';
+        i += count;
+    }
+    closeConversion(conversion);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stream);
+    std::fflush(stream);
 }

@@ -10,7 +10,9 @@ decompile=$(dirname "$convert")/decompile
 examples=$(realpath examples)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export LC_ALL=C.UTF-8
+# In the C locale the messages are the programs' CP932 bytes; they are read
+# here in UTF-8.
+export LC_ALL=C
 failures=0
 
 fail() {
@@ -22,8 +24,11 @@ fail() {
 runIn() {
     local folder=$1 status=0
     shift
-    (cd "$folder" && "$decompile" "$@" > out 2> err) || status=$?
+    (cd "$folder" && "$decompile" "$@" > out.cp932 2> err.cp932) || status=$?
     echo "$status" > "$folder/status"
+    iconv -f CP932 -t UTF-8 "$folder/out.cp932" > "$folder/out"
+    iconv -f CP932 -t UTF-8 "$folder/err.cp932" > "$folder/err"
+    rm "$folder/out.cp932" "$folder/err.cp932"
 }
 
 expectStatus() {  # folder status what
@@ -71,6 +76,7 @@ grep -q "HOST.TXT がすでにあります" "$work/bbs/err" || fail "the source 
 [ "$(cat "$work/sjis"/*.TXT | cksum)" = "$before" ] || fail "a refused run changed the sources"
 mkdir "$work/lower"
 echo old > "$work/lower/bbs.txt"
+chmod 600 "$work/lower/bbs.txt"
 runIn "$work/bbs" -o "$work/lower"
 expectStatus "$work/bbs" 2 "decompile over bbs.txt"
 grep -q "bbs.txt がすでにあります" "$work/bbs/err" || fail "bbs.txt is not named: $(cat "$work/bbs/err")"
@@ -79,6 +85,9 @@ runIn "$work/bbs" --force -o "$work/lower"
 expectStatus "$work/bbs" 0 "decompile --force"
 [ "$(ls "$work/lower" | tr '\n' ' ')" = "HOST.TXT MENU.TXT bbs.txt " ] || fail "--force wrote: $(ls "$work/lower")"
 cmp -s "$work/lower/bbs.txt" "$work/sjis/BBS.TXT" || fail "--force did not replace bbs.txt"
+[ "$(stat -c %a "$work/lower/bbs.txt")" = 600 ] || fail "the replaced bbs.txt lost its permission bits"
+[ "$(stat -c %a "$work/lower/HOST.TXT")" = "$(printf '%o' $((0666 & ~$(umask))))" ] ||
+    fail "a new source has the permission bits $(stat -c %a "$work/lower/HOST.TXT")"
 
 # A value that only setup sets: the sources are written, the loss is listed.
 mkdir "$work/setup"
@@ -98,6 +107,12 @@ head -c 100 "$work/original.cnf" > "$work/trouble/ORBIT.CNF"
 runIn "$work/trouble"
 expectStatus "$work/trouble" 2 "a short ORBIT.CNF"
 grep -q "100 バイト" "$work/trouble/err" || fail "the size is not named: $(cat "$work/trouble/err")"
+rm "$work/trouble/ORBIT.CNF"
+mkdir "$work/trouble/ORBIT.CNF"
+runIn "$work/trouble"
+expectStatus "$work/trouble" 2 "a folder as ORBIT.CNF"
+grep -q "ORBIT.CNF はファイルではありません。" "$work/trouble/err" || fail "the folder is not said: $(cat "$work/trouble/err")"
+rmdir "$work/trouble/ORBIT.CNF"
 cp "$work/original.cnf" "$work/trouble/ORBIT.CNF"
 runIn "$work/trouble" --sources
 expectStatus "$work/trouble" 2 "an unknown option"

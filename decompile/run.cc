@@ -14,7 +14,7 @@
 #include "decompile/read_back.h"
 #include "decompile/source_files.h"
 #include "store/config_file.h"
-#include "store/dos_names.h"
+#include "store/config_image.h"
 
 namespace {
 
@@ -67,26 +67,6 @@ int takeOptions(int argc, char** argv, Options& options) {
     return -1;
 }
 
-// Reads ORBIT.CNF whole. -1 after saying why it cannot be used.
-int16_t readConfiguration(ConfigurationRecords& records) {
-    char name[256];
-    if (findDosName(ConfigFileName, name, sizeof name) != 0) {
-        say(stderr, "ORBIT.CNF と大文字小文字だけが違うファイルが二つ以上あります。");
-        return -1;
-    }
-    int64_t size = 0;
-    if (readConfigurationRecords(name, records, size) != 0) {
-        say(stderr, std::string(name) + " が読み込めません。");
-        return -1;
-    }
-    if (size != ConfigFileSize) {
-        say(stderr, std::string(name) + " は " + std::to_string(size) +
-                        " バイトです。設定ファイルは 49706 バイトです。");
-        return -1;
-    }
-    return 0;
-}
-
 // Lines for the bytes that came back different and that no loss names.
 void listUnnamedDifferences(const ConfigurationRecords& original, const ConfigurationRecords& back,
                             DecompiledSources& sources) {
@@ -116,7 +96,13 @@ int runDecompile(int argc, char** argv) {
     if (status >= 0) return status;
 
     auto records = std::make_unique<ConfigurationRecords>();
-    if (readConfiguration(*records) != 0) return DecompileTrouble;
+    std::string name;
+    int64_t size = 0;
+    ImageRead read = readConfigurationImage(*records, name, size);
+    if (read != ImageRead::Read) {
+        say(stderr, imageReadMessage(read, name, size));
+        return DecompileTrouble;
+    }
     DecompiledSources sources = decompileConfiguration(*records, options.encoding);
 
     std::string texts[SourceFileCount];

@@ -52,7 +52,11 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], std::strin
                 result = -1;
             } else {
                 ++made;
-                bool written = writeWhole(handle, texts[i]);
+                // A new source is made as any new file; a replaced one keeps
+                // the permission bits of the file it replaces.
+                FileStatus old;
+                uint32_t mode = dos.fileStatus(targets[i], true, old) == 0 ? old.mode : dos.newFileMode();
+                bool written = dos.changeMode(handle, mode) == 0 && writeWhole(handle, texts[i]);
                 if (closeFile(handle) != 0 || !written) result = -1;
             }
         }

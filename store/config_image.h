@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "store/config.h"
 
@@ -24,6 +25,17 @@ static_assert(offsetof(ConfigurationRecords, boards) == BoardsOffset);
 // Reads the file `fileName` into `records`, at most ConfigFileSize bytes;
 // what a short file does not cover is zero. `fileSize` receives the whole
 // size of the file, also beyond ConfigFileSize. 0, or -1 when the file
-// cannot be opened or a read fails.
+// cannot be opened, is not a regular file, or a read fails.
 int16_t readConfigurationRecords(const char* fileName, ConfigurationRecords& records,
                                  int64_t& fileSize);
+
+// How reading the ORBIT.CNF of the current directory for examination went.
+enum class ImageRead { Read, Ambiguous, Missing, NotAFile, Unreadable, WrongSize };
+
+// Finds ORBIT.CNF as DOS does and reads it whole into `records`; only a
+// regular file of exactly ConfigFileSize bytes is Read. `name` receives the
+// name found, `fileSize` the size of the file.
+ImageRead readConfigurationImage(ConfigurationRecords& records, std::string& name, int64_t& fileSize);
+
+// The CP932 line that tells the user why the file cannot be examined.
+std::string imageReadMessage(ImageRead result, const std::string& name, int64_t fileSize);
