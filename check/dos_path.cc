@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "store/sjis.h"
+#include "store/sjis_text.h"
 
 namespace {
 
@@ -12,17 +12,6 @@ constexpr size_t ExtensionLength = 3;
 
 // Characters that no DOS name holds, besides the control characters.
 constexpr const char* RefusedCharacters = " \"*+,/:;<=>?[\\]|";
-
-bool isTrailByte(unsigned char byte) {
-    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
-size_t characterWidth(const std::string& text, size_t at) {
-    return at + 1 < text.size() && isLeadByte(static_cast<unsigned char>(text[at])) &&
-                   isTrailByte(static_cast<unsigned char>(text[at + 1]))
-               ? 2
-               : 1;
-}
 
 std::string refused(unsigned char byte) {
     if (byte < 0x20 || byte == 0x7F) {
@@ -42,7 +31,7 @@ std::string dosNameFault(const std::string& name, bool withExtension) {
     size_t base = 0, extension = 0;
     bool inExtension = false;
     for (size_t at = 0; at < name.size();) {
-        size_t width = characterWidth(name, at);
+        size_t width = characterWidthAt(name, at);
         unsigned char byte = static_cast<unsigned char>(name[at]);
         if (width == 1 && byte == '.') {
             if (!withExtension) return "DOS の名前に使えない文字「.」があります";
@@ -74,7 +63,7 @@ std::string dosPathFault(const std::string& path) {
     // second byte of a double-byte character does not divide.
     std::string part;
     for (size_t at = 0; at <= rest.size();) {
-        size_t width = at < rest.size() ? characterWidth(rest, at) : 1;
+        size_t width = at < rest.size() ? characterWidthAt(rest, at) : 1;
         if (at == rest.size() || (width == 1 && rest[at] == '\\')) {
             if (part.empty() && at < rest.size()) return "「\\」が続いています";
             if (!part.empty()) {

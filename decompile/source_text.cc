@@ -6,24 +6,11 @@
 #include <vector>
 
 #include "console/text_encoding.h"
-#include "store/sjis.h"
+#include "store/sjis_text.h"
 
 namespace {
 
 constexpr unsigned char DosEndOfFile = 0x1A;
-
-bool isTrailByte(unsigned char byte) {
-    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
-
-// Width of the character at `text` as the readers step over it: 2 for a
-// lead byte followed by a trail byte, else 1.
-size_t characterWidth(const std::string& text, size_t at) {
-    return at + 1 < text.size() && isLeadByte(static_cast<unsigned char>(text[at])) &&
-                   isTrailByte(static_cast<unsigned char>(text[at + 1]))
-               ? 2
-               : 1;
-}
 
 // Whether the reader, scanning `text` followed by the delimiter, stops
 // exactly at that delimiter.
@@ -33,7 +20,7 @@ bool readsBackWhole(const std::string& text, char delimiter) {
         unsigned char byte = static_cast<unsigned char>(text[at]);
         if (byte == static_cast<unsigned char>(delimiter) || byte == '\n') return false;
         bool pairs = isLeadByte(byte) &&
-                     isTrailByte(static_cast<unsigned char>(at + 1 < text.size() ? text[at + 1] : delimiter));
+                     isSecondByte(static_cast<unsigned char>(at + 1 < text.size() ? text[at + 1] : delimiter));
         at += pairs ? 2 : 1;
     }
     return at == text.size();
@@ -83,7 +70,7 @@ WritableText writableText(const char* field, size_t size, char delimiter, size_t
     kept.reserve(length);
     size_t keptBytes = 0;
     for (size_t at = 0; at < original.size();) {
-        size_t width = characterWidth(original, at);
+        size_t width = characterWidthAt(original, at);
         unsigned char byte = static_cast<unsigned char>(original[at]);
         if (width == 1 && byte == static_cast<unsigned char>(delimiter)) {
             note(delimiter == ']' ? "「]」を含みます" : "「\"」を含みます");
