@@ -56,10 +56,18 @@ cmp -s "$work/sjis/ORBIT.CNF" "$work/original.cnf" || fail "the decompiled sampl
 if LC_ALL=C grep -q $'[^\r]$' "$work/sjis/MENU.TXT"; then fail "MENU.TXT has a line without CR LF"; fi
 [ -z "$(ls "$work/bbs" | grep -v -x -e ORBIT.CNF -e out -e err -e status)" ] || fail "files left in the folder read"
 
-# UTF-8 sources: convert reads them as the same text in CP932.
+# UTF-8 sources: convert reads them as the same text in CP932. A convert
+# that reads UTF-8 itself (its usage says so) is given them as they are.
 mkdir "$work/utf8"
 runIn "$work/bbs" --utf8 -o "$work/utf8"
 expectStatus "$work/bbs" 0 "decompile --utf8"
+if "$convert" --help 2>/dev/null | iconv -f CP932 -t UTF-8 2>/dev/null | grep -q "UTF-8"; then
+    mkdir "$work/utf8-direct"
+    cp "$work/utf8"/*.TXT "$work/utf8-direct/"
+    convertIn "$work/utf8-direct"
+    cmp -s "$work/utf8-direct/ORBIT.CNF" "$work/original.cnf" ||
+        fail "convert reads the UTF-8 sources into another ORBIT.CNF"
+fi
 for source in HOST.TXT MENU.TXT BBS.TXT; do
     iconv -f UTF-8 -t CP932 "$work/utf8/$source" > "$work/utf8/$source.cp932" || fail "$source is not UTF-8"
     mv "$work/utf8/$source.cp932" "$work/utf8/$source"
