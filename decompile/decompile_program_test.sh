@@ -61,7 +61,7 @@ if LC_ALL=C grep -q $'[^\r]$' "$work/sjis/MENU.TXT"; then fail "MENU.TXT has a l
 mkdir "$work/utf8"
 runIn "$work/bbs" --utf8 -o "$work/utf8"
 expectStatus "$work/bbs" 0 "decompile --utf8"
-if "$convert" --help 2>/dev/null | iconv -f CP932 -t UTF-8 2>/dev/null | grep -q "UTF-8"; then
+if (mkdir "$work/probe" && cd "$work/probe" && "$convert" --help 2>/dev/null) | iconv -f CP932 -t UTF-8 2>/dev/null | grep -q "UTF-8"; then
     mkdir "$work/utf8-direct"
     cp "$work/utf8"/*.TXT "$work/utf8-direct/"
     convertIn "$work/utf8-direct"
