@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "check/dos_path.h"
 #include "check/menu_tree.h"
@@ -193,6 +194,32 @@ TEST(MenuTree, DotGraphIsUtf8WithItsTextsEscaped) {
     EXPECT_NE(dot.find("A:\\\\BBS\\\\CHAT"), std::string::npos);
     EXPECT_NE(dot.find("\xe3\x83\xa1\xe3\x83\x8b\xe3\x83\xa5\xe3\x83\xbc"), std::string::npos);  // メニュー in UTF-8
     EXPECT_NE(dot.find("m45 [label="), std::string::npos);
+}
+
+TEST(MenuTree, ShowsEveryDefinedMenuInFullOnceWhateverTheFile) {
+    std::mt19937 rng(7);
+    for (int round = 0; round < 50; ++round) {
+        Records r = std::make_unique<ConfigurationRecords>();
+        unsigned char* bytes = reinterpret_cast<unsigned char*>(r.get());
+        for (size_t i = 0; i < sizeof *r; ++i) bytes[i] = static_cast<unsigned char>(rng());
+        int defined = 0;
+        for (MenuEntry& menu : r->menus) {
+            if (rng() % 3 == 0) menu.name[0] = '\0';  // undefined, also as a target
+            if (rng() % 2 == 0) menu.functionCode = 1;
+            defined += menu.name[0] != '\0';
+        }
+        int shownInFull = 0;
+        for (const std::string& line : menuTreeLines(*r))
+            if (line.find("MENU") != std::string::npos && line != "MENU1 の木にないメニュー:" &&
+                line.find("↑ 上に表示済み") == std::string::npos && line.find("（未定義）") == std::string::npos)
+                ++shownInFull;
+        EXPECT_EQ(shownInFull, defined) << "round " << round;
+        // Every finding names where it is; the graph is one digraph.
+        for (const Finding& finding : checkConfiguration(*r))
+            EXPECT_NE(finding.text.find(": "), std::string::npos) << finding.text;
+        std::string dot = menuGraphDot(*r);
+        EXPECT_EQ(dot.substr(dot.size() - 2), "}\n");
+    }
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ std::string menuNode(int n) { return "m" + std::to_string(n); }
 std::string boardNode(int n) { return "b" + std::to_string(n); }
 
 std::string dotString(const std::string& cp932) {
-    TextConversion conversion;
-    bool open = openConversion(conversion, "UTF-8", "CP932") == 0;
+    static TextConversion conversion;
+    static bool open = openConversion(conversion, "UTF-8", "CP932") == 0;
     std::string out = "\"";
     for (size_t at = 0; at < cp932.size();) {
         unsigned char byte = static_cast<unsigned char>(cp932[at]);
@@ -118,7 +118,6 @@ std::string dotString(const std::string& cp932) {
         }
         at += width;
     }
-    closeConversion(conversion);
     return out + "\"";
 }
 

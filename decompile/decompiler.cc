@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "store/config_file.h"
-
 namespace {
 
 // Lines stay below the 80 characters that the readers take in one piece,
@@ -40,8 +38,8 @@ struct Writer {
     }
 
     // The writable part of a text field; what is left out is listed, and so
-    // are bytes after its NUL.
-    // `label` names the field after `where` ("MENU12" and " メニュー名").
+    // are bytes after its NUL. `label` names the field after `where`
+    // ("MENU12" and " メニュー名").
     std::string text(const std::string& where, const char* label, const char* field, size_t size,
                      char delimiter, size_t longest) {
         WritableText writable = writableText(field, size, delimiter, longest, encoding);
