@@ -49,6 +49,8 @@ ImageRead readConfigurationImage(ConfigurationRecords& records, std::string& nam
     FileStatus status;
     if (dosServices().fileStatus(found, true, status) != 0) return ImageRead::Missing;
     if (status.kind != FileKind::Regular) return ImageRead::NotAFile;
+    fileSize = status.size;
+    if (fileSize != ConfigFileSize) return ImageRead::WrongSize;  // not read at all
     if (readConfigurationRecords(found, records, fileSize) != 0) return ImageRead::Unreadable;
     return fileSize == ConfigFileSize ? ImageRead::Read : ImageRead::WrongSize;
 }
