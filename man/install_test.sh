@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build of the given programs into a temporary prefix and runs
-# what was installed: both programs under their installed names, their
-# manual pages, and a conversion of the installed sample.
+# what was installed: every program under its installed name, the manual
+# pages, and a conversion of the installed sample.
 # Run from the project root: bash man/install_test.sh CONVERT SETUP
 set -euo pipefail
 build=$(dirname "$(realpath "$1")")
@@ -9,7 +9,11 @@ source "$(dirname "$0")/../testing/program_test.sh"
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$work/install.log"; exit 1; }
-for program in orbit-convert orbit-setup; do
+programs="orbit-convert orbit-setup"
+for other in decompile check; do
+    [ -x "$build/$other" ] && programs+=" orbit-$other"
+done
+for program in $programs; do
     [ -x "$prefix/bin/$program" ] || fail "$program not installed"
     [ "$("$prefix/bin/$program" --version)" = "$program 0.1" ] || fail "$program --version"
     page="$prefix/share/man/man1/$program.1"
@@ -21,7 +25,9 @@ for program in orbit-convert orbit-setup; do
             fail "$program.1 does not render"
     fi
 done
-[ -e "$prefix/bin/convert" ] && fail "a program installed as plain convert"
+for plain in convert setup decompile check; do
+    [ -e "$prefix/bin/$plain" ] && fail "a program installed as plain $plain"
+done
 
 # The installed sample converts, and setup leaves it untouched when left
 # without saving (keys on a pipe: Escape, then item 2 of the exit dialogue).

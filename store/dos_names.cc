@@ -33,11 +33,17 @@ int16_t findDosName(const char* upperName, char* found, size_t size) {
         copyName(upperName, found, size);
         return 0;
     }
+    // A folder before the name is searched as it stands; only the last part
+    // is found as DOS finds it.
+    std::string whole = upperName;
+    size_t slash = whole.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string() : whole.substr(0, slash + 1);
+    const char* base = upperName + folder.size();
     std::vector<std::string> names;
     std::vector<std::string> alike;
-    if (dosServices().listFolder(".", names) == 0)
+    if (dosServices().listFolder(folder.empty() ? "." : folder.c_str(), names) == 0)
         for (const std::string& name : names)
-            if (sameDosName(name, upperName)) alike.push_back(name);
+            if (sameDosName(name, base)) alike.push_back(folder + name);
     if (alike.size() <= 1) {
         copyName(alike.empty() ? upperName : alike[0].c_str(), found, size);
         return 0;

@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-// The name to use for `upperName` in the current directory: the upper-case
+// The name to use for `upperName` (in the current directory, or in the
+// folder that the name begins with, which is taken as it stands): the upper-case
 // name when it is there, else the one name that differs from it only in
 // case, else (no such file) the upper-case name itself. 0 with that name in
 // `found`; -1 when two or more names differ from it only in case and none
