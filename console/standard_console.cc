@@ -83,7 +83,8 @@ int16_t startFullScreen(bool keysFromTerminal) {
     }
     catchBreakSignals();
     std::string closing = screen ? caps.normal + caps.showCursor : std::string();
-    if (keysFromTerminal && enterRawMode(STDIN_FILENO, closing.c_str()) != 0) {
+    setClosingText(STDOUT_FILENO, closing.c_str());
+    if (keysFromTerminal && enterRawMode(STDIN_FILENO) != 0) {
         std::fprintf(stderr, "setup: cannot set the terminal's modes\n");
         return -1;
     }
@@ -99,6 +100,7 @@ int16_t startFullScreen(bool keysFromTerminal) {
 
 int16_t startConsole(ConsoleUse use) {
     std::setlocale(LC_ALL, "");
+    catchFatalSignals();
     if (use == ConsoleUse::OutputOnly) {
         if (!isTerminal(STDOUT_FILENO)) return 0;
         // Lines of text: converted to the terminal's encoding, nothing else.
@@ -129,5 +131,6 @@ void stopConsole() {
     }
     flushConsole();
     terminal.flush();
+    setClosingText(-1, "");  // written just above
     restoreTerminalMode();
 }

@@ -11,24 +11,36 @@
 
 namespace {
 
-volatile sig_atomic_t signalled = 0;
+volatile sig_atomic_t signalled = 0;  // number of the break signal that came
 
-// The modes to put back, the terminal they belong to and the text that the
-// safety net writes before putting them back.
+// The modes to put back and the terminal they belong to; the text that every
+// way out writes to the screen first, and the screen's descriptor.
 termios savedModes;
-int rawTerminal = -1;
+volatile sig_atomic_t rawTerminal = -1;
 char closing[256];
 size_t closingLength = 0;
+volatile sig_atomic_t closingFd = -1;
 bool safetyNetRegistered = false;
+void (*volatile fatalCleanup)() = nullptr;
 
-void noteSignal(int) { signalled = 1; }
+constexpr int FatalSignals[] = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
+                                SIGILL,  SIGUSR1, SIGUSR2, SIGALRM};
+
+void noteSignal(int number) { signalled = number; }
 
 void restoreAtExit() {
-    if (rawTerminal >= 0 && closingLength > 0) {
-        ssize_t ignored = ::write(rawTerminal, closing, closingLength);
-        (void)ignored;
-    }
+    writeClosingText();
     restoreTerminalMode();
+}
+
+// Only async-signal-safe calls: the handler may have interrupted anything.
+void endOnFatalSignal(int number) {
+    if (fatalCleanup != nullptr) fatalCleanup();
+    writeClosingText();
+    restoreTerminalMode();
+    // SA_RESETHAND made the default action current again and SA_NODEFER lets
+    // the signal through at once: the program ends as the signal says.
+    ::raise(number);
 }
 
 }  // namespace
@@ -43,11 +55,33 @@ bool terminalSize(int fd, int& columns, int& rows) {
     return true;
 }
 
-int16_t enterRawMode(int fd, const char* closingText) {
+void setClosingText(int fd, const char* text) {
+    closingFd = -1;  // a signal meanwhile writes nothing half-changed
+    closingLength = std::min(std::strlen(text), sizeof closing - 1);
+    std::memcpy(closing, text, closingLength);
+    if (!safetyNetRegistered) {
+        std::atexit(restoreAtExit);
+        safetyNetRegistered = true;
+    }
+    closingFd = closingLength > 0 ? fd : -1;
+}
+
+void writeClosingText() {
+    int fd = closingFd;
+    closingFd = -1;
+    const char* rest = closing;
+    size_t left = closingLength;
+    while (fd >= 0 && left > 0) {
+        ssize_t put = ::write(fd, rest, left);
+        if (put <= 0) break;
+        rest += put;
+        left -= static_cast<size_t>(put);
+    }
+}
+
+int16_t enterRawMode(int fd) {
     termios modes;
     if (::tcgetattr(fd, &modes) != 0) return -1;
-    closingLength = std::min(std::strlen(closingText), sizeof closing);
-    std::memcpy(closing, closingText, closingLength);
     if (!safetyNetRegistered) {
         std::atexit(restoreAtExit);
         safetyNetRegistered = true;
@@ -69,9 +103,10 @@ int16_t enterRawMode(int fd, const char* closingText) {
 }
 
 void restoreTerminalMode() {
-    if (rawTerminal < 0) return;
-    ::tcsetattr(rawTerminal, TCSAFLUSH, &savedModes);
+    int fd = rawTerminal;
+    if (fd < 0) return;
     rawTerminal = -1;
+    ::tcsetattr(fd, TCSAFLUSH, &savedModes);
 }
 
 void catchBreakSignals() {
@@ -86,3 +121,20 @@ void catchBreakSignals() {
 }
 
 bool breakSignalled() { return signalled != 0; }
+
+int breakSignalNumber() { return signalled; }
+
+void catchFatalSignals() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = endOnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int number : FatalSignals) sigaction(number, &action, nullptr);
+    action.sa_handler = SIG_IGN;
+    action.sa_flags = 0;
+    sigaction(SIGPIPE, &action, nullptr);
+    sigaction(SIGXFSZ, &action, nullptr);
+}
+
+void setFatalSignalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
