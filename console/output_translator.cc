@@ -106,6 +106,11 @@ void continueSequence(OutputTranslator& translator, char byte, std::string& out)
 
 }  // namespace
 
+void appendTerminalCharacter(OutputTranslator& translator, const char* bytes, size_t width,
+                             std::string& out) {
+    appendCharacter(translator, bytes, width, out);
+}
+
 int16_t openOutputTranslator(OutputTranslator& translator, const TerminalCaps& caps,
                              const char* encoding, bool translateSequences) {
     translator.caps = caps;

@@ -31,3 +31,10 @@ void closeOutputTranslator(OutputTranslator& translator);
 // Appends to `out` the terminal's form of `count` PC-98 console bytes.
 void translateOutput(OutputTranslator& translator, const char* bytes, size_t count,
                      std::string& out);
+
+// Appends the terminal's form of one CP932 character of `width` bytes (and
+// as many columns): converted, "?" for each column when it has no form or
+// would be a control, and followed by a blank when the terminal gives a
+// double-byte character one column only.
+void appendTerminalCharacter(OutputTranslator& translator, const char* bytes, size_t width,
+                             std::string& out);

@@ -51,11 +51,11 @@ TEST_F(OutputTranslatorTest, Pc98SequencesBecomeXtermOnes) {
         {"cursor moves", {"\x1b[3;1H\x1b[25;80H"}, "\x1b[3;1H\x1b[25;80H"},
         {"erase below", {"\x1b[0J"}, "\x1b[J"},
         {"normal attributes", {"\x1b[0m"}, "\x1b(B\x1b[m"},
-        {"green highlight", {"\x1b[42m[  ０]\x1b[0m"}, "\x1b[32m\x1b[7m[" + utf8(u8"  ０") + "]\x1b(B\x1b[m"},
-        {"banner notice", {"\x1b[7;32m"}, "\x1b[32m\x1b[7m"},
+        {"green highlight", {"\x1b[42m[  ０]\x1b[0m"}, "\x1b[42m[" + utf8(u8"  ０") + "]\x1b(B\x1b[m"},
+        {"banner notice", {"\x1b[7;32m"}, "\x1b[42m"},
         {"banner title", {"\x1b[47m"}, "\x1b[37m\x1b[7m"},
         {"red question", {"\x1b[31m"}, "\x1b[31m"},
-        {"sequence split across writes", {"\x1b", "[4", "2m"}, "\x1b[32m\x1b[7m"},
+        {"sequence split across writes", {"\x1b", "[4", "2m"}, "\x1b[42m"},
         {"move split in its numbers", {"\x1b[1", "2;4", "1H"}, "\x1b[12;41H"},
         {"unknown sequence dropped", {"x\x1b[6n\x1b[?25hy"}, "xy"},
         {"controls pass", {"\r\n\x08_\x08\t"}, "\r\n\x08_\x08\t"},
@@ -92,7 +92,7 @@ TEST_F(OutputTranslatorTest, TextOnlyAndShiftJisTerminals) {
     TerminalCaps caps = loadCaps("xterm-256color");
     EXPECT_EQ(translate(caps, {"\x1b[31m", "コンバート終了\n"}, false),
               "\x1b[31m" + utf8(u8"コンバート終了\n"));
-    EXPECT_EQ(translate(caps, {"\x1b[42m", "終了"}, true, "CP932"), std::string("\x1b[32m\x1b[7m") + "終了");
+    EXPECT_EQ(translate(caps, {"\x1b[42m", "終了"}, true, "CP932"), std::string("\x1b[42m") + "終了");
 }
 
 TEST_F(OutputTranslatorTest, PassThroughKeepsEveryByte) {

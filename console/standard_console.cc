@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "console/descriptor_output.h"
 #include "console/raw_console.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_console.h"
@@ -119,18 +120,19 @@ int16_t startConsole(ConsoleUse use) {
 }
 
 void stopConsole() {
+    flushConsole();
+    terminal.flush();
     if (screenOnTerminal) {
         // Attributes off, the cursor shown and put on a fresh line below the
         // 25 rows of the screen, so the shell's prompt leaves the last menu.
         const TerminalCaps& caps = terminal.translator.caps;
-        terminal.outBuffer += caps.normal;
-        terminal.outBuffer += formatCursorAddress(caps, ScreenRows - 1, 0);
-        terminal.outBuffer += "\r\n";
-        terminal.outBuffer += caps.showCursor;
+        std::string closing = caps.normal;
+        closing += formatCursorAddress(caps, ScreenRows - 1, 0);
+        closing += "\r\n";
+        closing += caps.showCursor;
+        writeAll(STDOUT_FILENO, closing.data(), closing.size());
         screenOnTerminal = false;
     }
-    flushConsole();
-    terminal.flush();
     setClosingText(-1, "");  // written just above
     restoreTerminalMode();
 }

@@ -84,11 +84,16 @@ uint8_t TerminalConsole::readKeyCode() {
 }
 
 void TerminalConsole::write(const char* bytes, size_t count) {
+    if (modelled()) {
+        feedPc98Screen(screen, bytes, count);
+        return;
+    }
     translateOutput(translator, bytes, count, outBuffer);
     if (writeThrough || outBuffer.size() >= OutputHighWater) flush();
 }
 
 void TerminalConsole::flush() {
+    if (modelled()) renderScreen(renderer, screen, translator, outBuffer);
     writeAll(output, outBuffer.data(), outBuffer.size());
     outBuffer.clear();
 }

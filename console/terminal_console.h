@@ -11,6 +11,8 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/output_translator.h"
+#include "console/pc98_screen.h"
+#include "console/screen_renderer.h"
 
 struct TerminalConsole final : ConsoleDevice {
     TerminalConsole(int input, int output) : input(input), output(output) {}
@@ -24,6 +26,8 @@ struct TerminalConsole final : ConsoleDevice {
     int output;                  // descriptor the screen goes to
     OutputTranslator translator; // PC-98 output to the terminal's
     KeyDecoder decoder;          // terminal keys to PC-98 key codes
+    Pc98Screen screen;           // what the screens have drawn (full-screen use)
+    ScreenRenderer renderer;     // what the terminal shows of it
     std::string outBuffer;       // translated output not yet written
     bool writeThrough = false;   // write every call at once (line output)
     bool inputEnded = false;     // the key input reached its end
@@ -31,6 +35,9 @@ struct TerminalConsole final : ConsoleDevice {
     // Reads and decodes what comes within `milliseconds`, then waits out a
     // begun key sequence. Throws BreakRequested on a break or end of input.
     void gatherKeys(int milliseconds);
+    // Whether output goes through the screen model: full-screen use on a
+    // terminal, as against lines of text or bytes passed through.
+    bool modelled() const { return translator.translateSequences && !translator.passThrough; }
 };
 
 // Prepares `console` for a terminal with `caps` and encoding `encoding`;

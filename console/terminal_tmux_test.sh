@@ -71,8 +71,8 @@ tmx send-keys -t run Down; sleep 0.1; tmx send-keys -t run Down
 wait_row 11 "    選択番号[  ２]"
 highlighted=$(tmx capture-pane -p -e -t run | sed -n 7p)
 plain=$(tmx capture-pane -p -e -t run | sed -n 5p)
-[[ "$highlighted" == *$'\e['*'7m'* ]] || fail "row 7 not highlighted: $(printf %q "$highlighted")"
-[[ "$plain" != *$'\e['*'7m'* ]] || fail "row 5 still highlighted"
+[[ "$highlighted" == *$'\e['*'42m'* ]] || fail "row 7 not highlighted: $(printf %q "$highlighted")"
+[[ "$plain" != *$'\e['*'42m'* ]] || fail "row 5 still highlighted"
 tmx send-keys -t run Up
 wait_row 11 "    選択番号[  １]"
 
