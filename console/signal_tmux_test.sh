@@ -49,6 +49,12 @@ check_terminal() {
         fail "$1: terminal modes not restored: $(diff "$scratch/modes.before" "$scratch/modes.after" | tr '\n' ' ')"
     [ "$(tmx display-message -p -t run '#{cursor_flag}')" = 1 ] || fail "$1: cursor left hidden"
 }
+# setup also gave the shell its screen back and said that nothing was saved.
+check_screen_back() {
+    [ "$(tmx display-message -p -t run '#{alternate_on}')" = 0 ] || fail "$1: alternate screen left on"
+    tmx capture-pane -p -t run | grep -qx "setup: 中断しました. ORBIT.CNFは保存していません." ||
+        fail "$1: no line after the run: $(tmx capture-pane -p -t run | tr -s '\n' '|')"
+}
 
 tmx -f /dev/null start-server \; set-option -g exit-empty off
 MainTitle="    設定する項目を選択して下さい."
@@ -63,6 +69,7 @@ for entry in INT:130 HUP:129 TERM:143 QUIT:131 ABRT:134 SEGV:139 BUS:135 FPE:136
     wait_end "SIG$signal" || continue
     [ "$status" = "${entry##*:}" ] || fail "SIG$signal: status $status, wanted ${entry##*:}"
     check_terminal "SIG$signal"
+    check_screen_back "SIG$signal"
 done
 
 # SIGPIPE and SIGXFSZ are ignored: setup goes on taking keys.

@@ -16,6 +16,7 @@ volatile sig_atomic_t signalled = 0;  // number of the break signal that came
 // The modes to put back and the terminal they belong to; the text that every
 // way out writes to the screen first, and the screen's descriptor.
 termios savedModes;
+termios rawModes;
 volatile sig_atomic_t rawTerminal = -1;
 char closing[256];
 size_t closingLength = 0;
@@ -26,7 +27,32 @@ void (*volatile fatalCleanup)() = nullptr;
 constexpr int FatalSignals[] = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
                                 SIGILL,  SIGUSR1, SIGUSR2, SIGALRM};
 
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t suspendAsked = 0;
+volatile sig_atomic_t resumed = 0;
+
 void noteSignal(int number) { signalled = number; }
+
+void noteScreenSignal(int number) {
+    if (number == SIGWINCH) resized = 1;
+    else if (number == SIGTSTP) suspendAsked = 1;
+    else if (number == SIGCONT) resumed = 1;
+}
+
+bool take(volatile sig_atomic_t& flag) {
+    if (flag == 0) return false;
+    flag = 0;
+    return true;
+}
+
+void installScreenHandler(int number) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = noteScreenSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;  // no restart: a waiting poll() returns at once
+    sigaction(number, &action, nullptr);
+}
 
 void restoreAtExit() {
     writeClosingText();
@@ -94,12 +120,21 @@ int16_t enterRawMode(int fd) {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    rawModes = raw;
     rawTerminal = fd;
     if (::tcsetattr(fd, TCSAFLUSH, &raw) != 0) {
         rawTerminal = -1;
         return -1;
     }
     return 0;
+}
+
+void leaveRawModeForNow() {
+    if (rawTerminal >= 0) ::tcsetattr(rawTerminal, TCSADRAIN, &savedModes);
+}
+
+void takeRawModeAgain() {
+    if (rawTerminal >= 0) ::tcsetattr(rawTerminal, TCSADRAIN, &rawModes);
 }
 
 void restoreTerminalMode() {
@@ -138,3 +173,27 @@ void catchFatalSignals() {
 }
 
 void setFatalSignalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
+
+void catchScreenSignals() {
+    installScreenHandler(SIGWINCH);
+    installScreenHandler(SIGTSTP);
+    installScreenHandler(SIGCONT);
+}
+
+bool takeResizeSignal() { return take(resized); }
+bool takeSuspendSignal() { return take(suspendAsked); }
+bool takeResumeSignal() { return take(resumed); }
+
+void stopAsSuspended() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);  // stopped here until SIGCONT
+    installScreenHandler(SIGTSTP);
+}

@@ -26,6 +26,12 @@ void writeClosingText();
 // 0, or -1 when the modes cannot be read or set (nothing changed then).
 int16_t enterRawMode(int fd);
 
+// While the program is stopped (Ctrl-Z) the terminal has the modes saved by
+// enterRawMode; after it is continued, the raw modes again. Both do nothing
+// when the modes are not ours.
+void leaveRawModeForNow();
+void takeRawModeAgain();
+
 // Puts back the modes saved by enterRawMode; does nothing when none are
 // saved, so it is safe to call more than once. Async-signal-safe.
 void restoreTerminalMode();
@@ -47,3 +53,16 @@ void catchFatalSignals();
 // What the fatal-signal handler calls before it restores the terminal; it
 // must be async-signal-safe. Null: nothing.
 void setFatalSignalCleanup(void (*cleanup)());
+
+// Makes SIGWINCH, SIGTSTP and SIGCONT only note that they came, so that the
+// key wait can draw the screen again, or leave it and stop, and come back.
+void catchScreenSignals();
+
+// Whether the signal came since the last call (then it is taken).
+bool takeResizeSignal();
+bool takeSuspendSignal();
+bool takeResumeSignal();
+
+// Stops the program as SIGTSTP does by default, returning when it is
+// continued. The terminal is to be left tidy before.
+void stopAsSuspended();

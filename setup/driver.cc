@@ -67,6 +67,8 @@ void* obtainZeroed(size_t size) {
     return block;
 }
 
+bool savedAtExit = false;
+
 // Runs the exit dialogue. Whether setup ends; `saveFailed` tells that the
 // operator chose to save and the save did not succeed.
 bool runExitDialogue(bool& saveFailed) {
@@ -77,7 +79,10 @@ bool runExitDialogue(bool& saveFailed) {
     if (choice != SaveAndLeave) return false;
     drawSelectionMenu(SaveMenu);
     if (selectFromMenu(SaveMenu) != SaveYes) return true;
-    if (saveConfiguration(Host, Menus, Boards, BoardIo) == 0) return true;
+    if (saveConfiguration(Host, Menus, Boards, BoardIo) == 0) {
+        savedAtExit = true;
+        return true;
+    }
     saveFailed = true;
     return false;
 }
@@ -144,6 +149,8 @@ void prepareMenus() {
     prepareMenuDesignMenus();
     prepareBoardMenus();
 }
+
+bool configurationSaved() { return savedAtExit; }
 
 int runSetup() {
     showBanner();

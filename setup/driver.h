@@ -15,3 +15,6 @@ void prepareMenus();
 // Runs setup from the banner to the exit step. 0 when the run ended through
 // the exit dialogue; BreakRequested passes through to the caller.
 int runSetup();
+
+// Whether the run ended by saving ORBIT.CNF through the exit dialogue.
+bool configurationSaved();

@@ -1,4 +1,8 @@
 // setup: the full-screen editor of ORBIT.CNF.
+#include <unistd.h>
+
+#include <string>
+
 #include "console/console.h"
 #include "console/standard_console.h"
 #include "console/terminal_mode.h"
@@ -12,19 +16,40 @@ namespace {
 constexpr int BrokenOff = 130;
 constexpr int SignalBase = 128;
 
+const char* const InterruptedLine = "setup: 中断しました. ORBIT.CNFは保存していません.";
+const char* const NotSavedLine = "setup: ORBIT.CNFは保存せずに終了しました.";
+const char* const SavedLine = "setup: ORBIT.CNFを保存しました: ";
+
+// The path of ORBIT.CNF in the current directory, as the system names it.
+std::string configurationPath() {
+    char directory[4096];
+    if (::getcwd(directory, sizeof directory) == nullptr) return "ORBIT.CNF";
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + "ORBIT.CNF";
+}
+
 }  // namespace
 
 int main() {
     if (startConsole(ConsoleUse::FullScreen) != 0) return 1;
+    setLineAfterInterruption(InterruptedLine);
     int status;
+    bool interrupted = false;
     try {
         status = runSetup();
     } catch (const BreakRequested&) {
         status = breakSignalled() ? SignalBase + breakSignalNumber() : BrokenOff;
+        interrupted = true;
     } catch (...) {
         stopConsole();
+        printLineAfterScreen(InterruptedLine, "");
         throw;
     }
     stopConsole();
+    // What happened to ORBIT.CNF, below the shell's screen that came back.
+    if (interrupted) printLineAfterScreen(InterruptedLine, "");
+    else if (configurationSaved()) printLineAfterScreen(SavedLine, configurationPath().c_str());
+    else printLineAfterScreen(NotSavedLine, "");
     return status;
 }
