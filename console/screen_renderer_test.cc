@@ -76,7 +76,7 @@ struct RendererTest : testing::Test {
         std::setlocale(LC_CTYPE, "C.UTF-8");  // column widths of the converted characters
         TerminalCaps caps = ansiTerminalCaps();
         ASSERT_EQ(loadTerminalCaps("xterm-256color", 1, caps), 0);
-        ASSERT_EQ(openOutputTranslator(translator, caps, "UTF-8", true), 0);
+        ASSERT_EQ(openOutputTranslator(translator, caps, "UTF-8"), 0);
         renderer.lineFeedMovesDown = true;
     }
     void TearDown() override {

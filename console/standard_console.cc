@@ -67,12 +67,8 @@ PipedKeysConsole pipedKeys;
 
 // CP932 text in the terminal's encoding, nothing else translated.
 std::string terminalText(const char* cp932Text) {
-    OutputTranslator& translator = terminal.translator;
-    bool sequences = translator.translateSequences;
-    translator.translateSequences = false;
     std::string text;
-    translateOutput(translator, cp932Text, std::strlen(cp932Text), text);
-    translator.translateSequences = sequences;
+    translateOutput(terminal.translator, cp932Text, std::strlen(cp932Text), text);
     return text;
 }
 

@@ -47,7 +47,8 @@ TerminalConsole::~TerminalConsole() {
 
 int16_t openTerminalConsole(TerminalConsole& console, const TerminalCaps& caps,
                             const char* encoding, bool sequences) {
-    if (openOutputTranslator(console.translator, caps, encoding, sequences) != 0) return -1;
+    if (openOutputTranslator(console.translator, caps, encoding) != 0) return -1;
+    console.drawsScreen = sequences;
     if (openKeyDecoder(console.decoder, caps, encoding) != 0) return -1;
     return 0;
 }
@@ -130,10 +131,7 @@ void TerminalConsole::fitToTerminal() {
                       columns, rows, minimumColumns, minimumRows);
         const TerminalCaps& caps = translator.caps;
         outBuffer += caps.normal + caps.clearScreen;
-        bool sequences = translator.translateSequences;
-        translator.translateSequences = false;
         translateOutput(translator, message, std::char_traits<char>::length(message), outBuffer);
-        translator.translateSequences = sequences;
         writeAll(output, outBuffer.data(), outBuffer.size());
         outBuffer.clear();
         return;

@@ -29,6 +29,7 @@ struct TerminalConsole final : ConsoleDevice {
     Pc98Screen screen;           // what the screens have drawn (full-screen use)
     ScreenRenderer renderer;     // what the terminal shows of it
     std::string outBuffer;       // translated output not yet written
+    bool drawsScreen = true;     // output is the PC-98 screen, else lines of text
     bool writeThrough = false;   // write every call at once (line output)
     bool inputEnded = false;     // the key input reached its end
     bool fullScreen = false;     // our screen is on the terminal, in its alternate screen
@@ -53,7 +54,7 @@ struct TerminalConsole final : ConsoleDevice {
     void waitWhileTooSmall();
     // Whether output goes through the screen model: full-screen use on a
     // terminal, as against lines of text or bytes passed through.
-    bool modelled() const { return translator.translateSequences && !translator.passThrough; }
+    bool modelled() const { return drawsScreen && !translator.passThrough; }
 };
 
 // What gives the terminal back to the shell: attributes off, the cursor
@@ -62,7 +63,8 @@ struct TerminalConsole final : ConsoleDevice {
 std::string screenLeavingText(const TerminalCaps& caps, int rows);
 
 // Prepares `console` for a terminal with `caps` and encoding `encoding`;
-// `sequences` false makes it a text-only console (no escapes translated).
+// `sequences` false makes it a text-only console (text converted, escapes
+// passed unchanged); true, a console of the PC-98 screen.
 // 0, or -1 when the encoding cannot be converted.
 int16_t openTerminalConsole(TerminalConsole& console, const TerminalCaps& caps,
                             const char* encoding, bool sequences);
