@@ -150,6 +150,7 @@ int16_t startConsole(ConsoleUse use) {
     std::setlocale(LC_ALL, "");
     catchFatalSignals();
     if (use == ConsoleUse::OutputOnly) {
+        endOnBreakSignals();
         if (!isTerminal(STDOUT_FILENO)) return 0;
         // Lines of text: converted to the terminal's encoding, nothing else.
         terminal.input = -1;

@@ -172,6 +172,15 @@ void catchFatalSignals() {
     sigaction(SIGXFSZ, &action, nullptr);
 }
 
+void endOnBreakSignals() {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = endOnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
+}
+
 void setFatalSignalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
 
 void catchScreenSignals() {

@@ -50,6 +50,10 @@ int breakSignalNumber();
 // a failing write returns its error instead of ending the program.
 void catchFatalSignals();
 
+// For a program without a screen (convert): SIGINT, SIGTERM and SIGHUP end
+// it as the fatal signals do, after the clean-up.
+void endOnBreakSignals();
+
 // What the fatal-signal handler calls before it restores the terminal; it
 // must be async-signal-safe. Null: nothing.
 void setFatalSignalCleanup(void (*cleanup)());

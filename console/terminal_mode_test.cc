@@ -27,6 +27,16 @@ TEST(FatalSignals, CleanUpCloseAndEndByTheSignal) {
     }
 }
 
+TEST(FatalSignals, BreakSignalsEndAProgramWithoutAScreenAfterTheCleanUp) {
+    EXPECT_EXIT(
+        {
+            endOnBreakSignals();
+            setFatalSignalCleanup(sayCleaned);
+            raise(SIGTERM);
+        },
+        testing::KilledBySignal(SIGTERM), "cleaned up");
+}
+
 TEST(FatalSignals, PipeAndFileSizeSignalsAreIgnored) {
     EXPECT_EXIT(
         {
