@@ -29,6 +29,19 @@ wait_state() {
         sleep 0.05
     done
 }
+# Waits up to 5 s for a line of the pane to match $1 (a grep pattern, whole
+# line); else fails with $2 and the pane.
+wait_line() {
+    local tries=0
+    until tmx capture-pane -p -t run | grep -qx "$1"; do
+        tries=$((tries + 1))
+        if [ $tries -gt 100 ]; then
+            fail "$2: $(tmx capture-pane -p -t run | tr -s '\n' '|')"
+            return 1
+        fi
+        sleep 0.05
+    done
+}
 # The main menu with item $1 current, drawn in full.
 check_menu() {
     wait_row 3 "$MainTitle"
@@ -121,12 +134,7 @@ wait_row 3 "$MainTitle"
 tmx send-keys -t run Down
 check_menu "１" "interactive start"
 tmx send-keys -t run C-z
-tries=0
-until tmx capture-pane -p -t run | grep -q "Stopped"; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && { fail "Ctrl-Z: the shell does not report the job stopped"; break; }
-    sleep 0.05
-done
+wait_line ".*Stopped.*" "Ctrl-Z: the shell does not report the job stopped"
 [ "$(alternate)" = 0 ] || fail "Ctrl-Z: alternate screen still on"
 [ "$(row 1)" = "typed line" ] || fail "Ctrl-Z: shell's screen not back: '$(row 1)'"
 tmx send-keys -t run "fg" Enter
@@ -134,19 +142,9 @@ check_menu "１" "fg"
 tmx send-keys -t run Down
 check_menu "２" "keys after fg"
 tmx send-keys -t run C-c
-tries=0
-until tmx capture-pane -p -t run | grep -qx "setup: 中断しました. ORBIT.CNFは保存していません."; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && { fail "Ctrl-C after fg: no line on ORBIT.CNF: $(tmx capture-pane -p -t run)"; break; }
-    sleep 0.05
-done
+wait_line "setup: 中断しました. ORBIT.CNFは保存していません." "Ctrl-C after fg: no line on ORBIT.CNF"
 tmx send-keys -t run 'echo "after $?"' Enter
-tries=0
-until tmx capture-pane -p -t run | grep -qx "after 130"; do
-    tries=$((tries + 1))
-    [ $tries -gt 100 ] && { fail "Ctrl-C after fg: status not 130: $(tmx capture-pane -p -t run)"; break; }
-    sleep 0.05
-done
+wait_line "after 130" "Ctrl-C after fg: status not 130"
 
 if [ $failures -gt 0 ]; then
     echo "$failures check(s) failed"

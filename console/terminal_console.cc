@@ -67,12 +67,8 @@ void TerminalConsole::gatherKeys(int milliseconds) {
             break;
         }
         char bytes[ReadChunk];
-        ssize_t got = ::read(input, bytes, sizeof bytes);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (got <= 0) {
-            inputEnded = true;
-            throw BreakRequested{};
-        }
+        size_t got = readInput(bytes, sizeof bytes);
+        if (got == 0) continue;
         // Ctrl-Z stops the program between the keys before and after it.
         const char* start = bytes;
         const char* end = bytes + got;
@@ -88,6 +84,16 @@ void TerminalConsole::gatherKeys(int milliseconds) {
         wait = EscapeWaitMilliseconds;
     }
     if (breakSignalled()) throw BreakRequested{};
+}
+
+size_t TerminalConsole::readInput(char* bytes, size_t size) {
+    ssize_t got = ::read(input, bytes, size);
+    if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+    if (got <= 0) {
+        inputEnded = true;
+        throw BreakRequested{};
+    }
+    return static_cast<size_t>(got);
 }
 
 void TerminalConsole::handleScreenEvents() {
@@ -146,12 +152,7 @@ void TerminalConsole::waitWhileTooSmall() {
         if (breakSignalled()) throw BreakRequested{};
         if (inputReady(input, -1)) {
             char bytes[ReadChunk];
-            ssize_t got = ::read(input, bytes, sizeof bytes);
-            if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-            if (got <= 0) {
-                inputEnded = true;
-                throw BreakRequested{};
-            }
+            size_t got = readInput(bytes, sizeof bytes);
             const char* begin = bytes;
             const char* end = bytes + got;
             if (std::find(begin, end, BreakKey) != end) {

@@ -41,6 +41,9 @@ struct TerminalConsole final : ConsoleDevice {
     // Reads and decodes what comes within `milliseconds`, then waits out a
     // begun key sequence. Throws BreakRequested on a break or end of input.
     void gatherKeys(int milliseconds);
+    // Reads what the key input has, at most `size` bytes: their count, 0
+    // after an interruption. Throws BreakRequested at the end of the input.
+    size_t readInput(char* bytes, size_t size);
     // Does what the terminal's signals asked for since the last call: stop
     // on Ctrl-Z or SIGTSTP, take the terminal again on SIGCONT, draw the
     // screen again (or the message that it is too small) after a resize.

@@ -24,6 +24,7 @@ volatile sig_atomic_t closingFd = -1;
 bool safetyNetRegistered = false;
 void (*volatile fatalCleanup)() = nullptr;
 
+constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int FatalSignals[] = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
                                 SIGILL,  SIGUSR1, SIGUSR2, SIGALRM};
 
@@ -45,14 +46,18 @@ bool take(volatile sig_atomic_t& flag) {
     return true;
 }
 
-void installScreenHandler(int number) {
+// Flags 0 for the handlers that only note: no restart, so that a waiting
+// poll() returns at once.
+void installHandler(int number, void (*handler)(int), int flags) {
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
-    action.sa_handler = noteScreenSignal;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a waiting poll() returns at once
+    action.sa_flags = flags;
     sigaction(number, &action, nullptr);
 }
+
+void installScreenHandler(int number) { installHandler(number, noteScreenSignal, 0); }
 
 void restoreAtExit() {
     writeClosingText();
@@ -145,14 +150,7 @@ void restoreTerminalMode() {
 }
 
 void catchBreakSignals() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = noteSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a waiting poll() returns at once
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (int number : BreakSignals) installHandler(number, noteSignal, 0);
 }
 
 bool breakSignalled() { return signalled != 0; }
@@ -160,25 +158,13 @@ bool breakSignalled() { return signalled != 0; }
 int breakSignalNumber() { return signalled; }
 
 void catchFatalSignals() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = endOnFatalSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int number : FatalSignals) sigaction(number, &action, nullptr);
-    action.sa_handler = SIG_IGN;
-    action.sa_flags = 0;
-    sigaction(SIGPIPE, &action, nullptr);
-    sigaction(SIGXFSZ, &action, nullptr);
+    for (int number : FatalSignals) installHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
+    installHandler(SIGPIPE, SIG_IGN, 0);
+    installHandler(SIGXFSZ, SIG_IGN, 0);
 }
 
 void endOnBreakSignals() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = endOnFatalSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND | SA_NODEFER;
-    for (int number : {SIGINT, SIGTERM, SIGHUP}) sigaction(number, &action, nullptr);
+    for (int number : BreakSignals) installHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
 }
 
 void setFatalSignalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
@@ -194,11 +180,7 @@ bool takeSuspendSignal() { return take(suspendAsked); }
 bool takeResumeSignal() { return take(resumed); }
 
 void stopAsSuspended() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTSTP, &action, nullptr);
+    installHandler(SIGTSTP, SIG_DFL, 0);
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);
