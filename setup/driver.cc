@@ -5,7 +5,9 @@
 
 #include "console/console.h"
 #include "screen/keys.h"
+#include "screen/note.h"
 #include "setup/board_screens.h"
+#include "setup/config_guard.h"
 #include "setup/host_screens.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
@@ -45,9 +47,16 @@ constexpr int16_t SaveAndLeave = 1;
 constexpr int16_t LeaveWithoutSaving = 2;
 constexpr int16_t SaveYes = 1;
 
-// Where the failed save is reported, 0-based for moveTo: row 25, column 5.
-constexpr int16_t NoticeColumn = 4;
-constexpr int16_t NoticeRow = 24;
+const char* const ChangedHint = "変更があります. 保存していません.";
+const char* const UnchangedHint = "変更はありません.";
+
+// The image of the configuration as loaded, to tell unsaved changes.
+char LoadedImage[ConfigFileSize];
+char NoteText[DirectoryBufferSize + 160];
+// The note about the loaded file, shown with the first main menu.
+const char* LoadNote = nullptr;
+// Whether prepareSetup has run and runSetup is still to come.
+bool Prepared = false;
 
 const char* const MainItems[] = {"終了", "ホスト環境設定", "メニュー設定", "電子掲示板設定", nullptr};
 const char* const ExitItems[] = {"継続", "設定を保存して終了", "設定を保存せず終了", nullptr};
@@ -69,25 +78,50 @@ void* obtainZeroed(size_t size) {
 
 bool savedAtExit = false;
 
-// Runs the exit dialogue. Whether setup ends; `saveFailed` tells that the
-// operator chose to save and the save did not succeed.
-bool runExitDialogue(bool& saveFailed) {
-    saveFailed = false;
+// Runs the exit dialogue. Whether setup ends; `saveFailed` is the note
+// to show when the operator chose to save and the save was not done.
+bool runExitDialogue(const char*& saveFailed) {
+    saveFailed = nullptr;
     drawSelectionMenu(ExitMenu);
     int16_t choice = selectFromMenu(ExitMenu);
     if (choice == LeaveWithoutSaving) return true;
     if (choice != SaveAndLeave) return false;
     drawSelectionMenu(SaveMenu);
     if (selectFromMenu(SaveMenu) != SaveYes) return true;
-    if (saveConfiguration(Host, Menus, Boards, BoardIo) == 0) {
-        savedAtExit = true;
-        return true;
-    }
-    saveFailed = true;
-    return false;
+    if (saveConfigurationChecked(saveFailed) != 0) return false;
+    savedAtExit = true;
+    return true;
 }
 
 }  // namespace
+
+bool hasUnsavedChanges() {
+    static char present[ConfigFileSize];
+    assembleConfigurationImage(Host, Menus, Boards, BoardIo, present);
+    return std::memcmp(present, LoadedImage, ConfigFileSize) != 0;
+}
+
+const char* exitDialogueHint() { return hasUnsavedChanges() ? ChangedHint : UnchangedHint; }
+
+const char* loadedFileNote(int64_t fileSize) {
+    if (fileSize < 0 || fileSize == ConfigFileSize) return nullptr;
+    if (fileSize < ConfigFileSize) {
+        std::snprintf(NoteText, sizeof NoteText, "%sが不完全です(%lldバイト). 残りは初期値です.",
+                      ConfigFileName, static_cast<long long>(fileSize));
+    } else {
+        std::snprintf(NoteText, sizeof NoteText, "%sは%lldバイトあります. 保存すると%ldバイトに切り詰めます.",
+                      ConfigFileName, static_cast<long long>(fileSize), ConfigFileSize);
+    }
+    return NoteText;
+}
+
+const char* missingFileHint() {
+    char directory[DirectoryBufferSize];
+    dosServices().currentDirectory(directory, sizeof directory);
+    std::snprintf(NoteText, sizeof NoteText, "%sがありません. 初期値で始めます. 保存すると%s\\%sを作ります.",
+                  ConfigFileName, directory, ConfigFileName);
+    return NoteText;
+}
 
 void showBanner() {
     consolePrint("\x1b[2J\x1b[>1h");
@@ -152,11 +186,12 @@ void prepareMenus() {
 
 bool configurationSaved() { return savedAtExit; }
 
-int runSetup() {
-    showBanner();
+int prepareSetup() {
+    if (Prepared) return 0;
     Menus = static_cast<MenuEntry*>(obtainZeroed(MaxMenus * sizeof(MenuEntry)));
     Boards = static_cast<BoardEntry*>(obtainZeroed(MaxBoards * sizeof(BoardEntry)));
     if (Menus == nullptr || Boards == nullptr) {
+        showBanner();
         consolePrint("メモリが足りません.\n");
         // Neither table is used when one of them is missing.
         if (Menus != nullptr) freeMemory(Menus);
@@ -166,31 +201,53 @@ int runSetup() {
         return 1;
     }
     fillFreshDefaults();
-    // A missing or unreadable ORBIT.CNF leaves the defaults; nothing is reported.
-    loadConfiguration(Host, Menus, Boards, BoardIo);
-    // Every screen shows text fields with "%s": a field of a damaged or
-    // foreign file gets its terminator here.
-    terminateTextFields(Host, Menus, Boards);
+    // Locked for the whole run and loaded before any screen is drawn: a
+    // missing ORBIT.CNF leaves the defaults; one that cannot be read, or a
+    // lock that another run holds, ends setup here. The file's bytes are
+    // taken as they are: every screen shows its text fields bounded.
+    int64_t fileSize = -1;
+    if (openConfiguration(fileSize) != 0) return 1;
+    assembleConfigurationImage(Host, Menus, Boards, BoardIo, LoadedImage);
+    // A short or long file is said on the main menu until its next full redraw.
+    LoadNote = loadedFileNote(fileSize);
+    Prepared = true;
+    return 0;
+}
+
+int runSetup() {
+    int status = prepareSetup();
+    if (status != 0) return status;
+    struct LockedForTheRun {
+        ~LockedForTheRun() {
+            closeConfiguration();
+            Prepared = false;
+        }
+    } locked;
+    showBanner();
+    const char* note = LoadNote;
     prepareMenus();
 
     bool drawMain = true;
     for (;;) {
         if (drawMain) drawSelectionMenu(MainMenu);
         drawMain = true;
+        if (note != nullptr) {
+            showNote(note);
+            note = nullptr;
+        }
         switch (selectFromMenu(MainMenu)) {
         case ChooseHost: editHostEnvironment(); continue;
         case ChooseMenus: editMenus(); continue;
         case ChooseBoards: editBoards(); continue;
         default: break;
         }
-        bool saveFailed = false;
+        const char* saveFailed = nullptr;
         if (runExitDialogue(saveFailed)) break;
-        if (saveFailed) {
+        if (saveFailed != nullptr) {
             // The edits stay in memory and ORBIT.CNF as it was; the operator
             // is told and goes on with the main menu.
             drawSelectionMenu(MainMenu);
-            moveTo(NoticeColumn, NoticeRow);
-            consolePrint("\x1b[31m設定を保存できませんでした.\x1b[0m");
+            showNote(saveFailed);
             drawMain = false;
         }
     }

@@ -4,12 +4,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "setup/setup_config.h"
 #include "store/config_file.h"
 #include "testing/fake_console.h"
 #include "testing/fake_dos.h"
+#include "testing/odd_files.h"
 #include "testing/scratch_dir.h"
 #include "testing/screen_model.h"
 
@@ -144,16 +146,100 @@ TEST_F(Driver, ShortFileReplacesOnlyWhatItCovers) {
     EXPECT_TRUE(dos.files["ORBIT.CNF"] == expected);
 }
 
-// Texts that a screen shows are cut inside their field; the sysop's ID,
-// which no screen shows, keeps every byte.
-TEST_F(Driver, UnterminatedTextsOfALoadedFileAreTerminated) {
-    std::string image = freshDefaultsImage("Z:\\BBS");
-    std::memset(&image[9272], 'I', 10);           // sysopId without a NUL
-    std::memset(&image[9306 + 70 * 2], 'N', 20);  // menu 3's name without a NUL
-    dos.files["ORBIT.CNF"] = image;
-    EXPECT_EQ(run(SaveAndLeave).status, 0);
-    EXPECT_EQ(dos.files["ORBIT.CNF"].substr(9272, 10), std::string(10, 'I'));
-    EXPECT_EQ(std::string(Menus[2].name), std::string(19, 'N'));
+// Any file, however damaged (texts without their NUL, a lead byte in a
+// field's last byte, values out of range, padding), comes back byte for byte
+// when it is only loaded, looked at and saved: screens opened and left with
+// Escape, the function list of a menu included, change nothing. Nothing of
+// it reaches the console as a control code or sequence.
+TEST_F(Driver, LookingAtAnyFileAndSavingChangesNoByte) {
+    const std::string look = std::string("1\r" "1\r" "\x1b" "2\r" "\x1b" "\x1b")  // paths, lines
+                             + "2\r" "\r" "3\r" "\x1b" "\x1b" "\x1b"  // menu 1, its function list
+                             + "3\r" "\r" "\x1b" "\x1b";                // board 1
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::string image(ConfigFileSize, '\0');
+        for (char& byte : image) byte = static_cast<char>(random() & 0xFF);
+        if (seed % 2 == 0) {
+            // Texts that fill their fields to the last byte, ending in a lead byte.
+            std::memset(&image[9306], 'N', 19);
+            image[9306 + 19] = '\x82';
+            std::memset(&image[56], '\x82', 256);
+        }
+        dos.files["ORBIT.CNF"] = image;
+        Session done = run(look + SaveAndLeave);
+        EXPECT_EQ(done.status, 0);
+        EXPECT_TRUE(dos.files["ORBIT.CNF"] == image);
+        ScreenModel screen;
+        feedScreen(screen, done.output);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Driver, ShortOrLongFileIsSaidUntilTheNextFullRedraw) {
+    const struct {
+        long size;  // -1: no ORBIT.CNF
+        const char* note;
+    } cases[] = {
+        {20000, "ORBIT.CNFが不完全です(20000バイト). 残りは初期値です."},
+        {0, "ORBIT.CNFが不完全です(0バイト). 残りは初期値です."},
+        {60000, "ORBIT.CNFは60000バイトあります. 保存すると49706バイトに切り詰めます."},
+        {ConfigFileSize, ""},
+        {-1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        dos.files.clear();
+        if (c.size >= 0) dos.files["ORBIT.CNF"] = std::string(static_cast<size_t>(c.size), '\0');
+        Session first = run("");
+        ScreenModel screen;
+        feedScreen(screen, first.output);
+        EXPECT_EQ(screenRow(screen, 25), c.note[0] ? std::string("    ") + c.note : "");
+        if (c.note[0]) {
+            EXPECT_TRUE(screenSpanHas(screen, 25, 5, 20, CellAttribute::Red));
+        }
+        TearDown();
+        SetUp();
+        // Into the host screen and back: the main menu drawn anew has no note.
+        Session again = run("1\r\x1b");
+        ScreenModel redrawn;
+        feedScreen(redrawn, again.output);
+        EXPECT_EQ(screenRow(redrawn, 25), "");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Driver, MissingFileHintSaysWhereTheSaveCreatesIt) {
+    dos.directory = "Z:\\HOME\\BBS";
+    EXPECT_STREQ(missingFileHint(), "ORBIT.CNFがありません. 初期値で始めます. 保存するとZ:\\HOME\\BBS\\ORBIT.CNFを作ります.");
+}
+
+TEST_F(Driver, ExitDialogueKnowsWhetherAnythingIsUnsaved) {
+    const struct {
+        const char* what;
+        std::string keys;  // from the main menu, ending in the exit dialogue
+        bool changed;
+    } cases[] = {
+        {"nothing done", "\x1b", false},
+        {"screens looked at", "2\r\r3\r\x1b\x1b\x1b" "3\r\x1b" "\x1b", false},
+        {"a board flag toggled", "3\r\r4\r\x1b\x1b" "\x1b", true},
+        {"a board flag toggled back", "3\r\r4\r4\r\x1b\x1b" "\x1b", false},
+        {"a menu named", "2\r\r1\rX\r\x1b\x1b" "\x1b", true},
+    };
+    for (bool fromFile : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            dos.files.clear();
+            if (fromFile) dos.files["ORBIT.CNF"] = freshDefaultsImage("Z:\\OLD");
+            run(c.keys);
+            EXPECT_EQ(hasUnsavedChanges(), c.changed);
+            EXPECT_STREQ(exitDialogueHint(), c.changed ? "変更があります. 保存していません." : "変更はありません.");
+            TearDown();
+            SetUp();
+        }
+    }
 }
 
 TEST_F(Driver, BannerAndMainMenuAreOnScreen) {
@@ -230,7 +316,7 @@ TEST_F(Driver, ExitQuestionIsRedAndContinueHighlightsLeave) {
 }
 
 TEST_F(Driver, FailedSaveIsReportedAndSetupGoesOn) {
-    dos.failWrite = 1;
+    dos.failRename = 1;
     Session failed = run(SaveAndLeave);
     EXPECT_EQ(failed.status, BrokenOff);
     EXPECT_FALSE(dos.files.count("ORBIT.CNF"));
@@ -244,7 +330,7 @@ TEST_F(Driver, FailedSaveIsReportedAndSetupGoesOn) {
     TearDown();
 
     // A second attempt saves what is in memory; the next draw clears the notice.
-    dos.failWrite = dos.writes + 1;
+    dos.failRename = dos.renames + 1;
     Session retried = run(SaveAndLeave + SaveAndLeave);
     EXPECT_EQ(retried.status, 0);
     EXPECT_TRUE(dos.files["ORBIT.CNF"] == freshDefaultsImage("Z:\\BBS"));
@@ -256,10 +342,10 @@ TEST_F(Driver, FailedSaveIsReportedAndSetupGoesOn) {
 TEST_F(Driver, FailedSaveOverAnExistingFileKeepsIt) {
     std::string image = freshDefaultsImage("Z:\\OLD");
     dos.files["ORBIT.CNF"] = image;
-    dos.failWrite = 1;
+    dos.failSync = 1;
     EXPECT_EQ(run(SaveAndLeave + LeaveWithoutSaving).status, 0);
     EXPECT_TRUE(dos.files["ORBIT.CNF"] == image);
-    EXPECT_EQ(dos.files.size(), 1u);  // no temporary file left behind
+    EXPECT_EQ(dos.files.size(), 1u);  // no temporary file, no lock left behind
 }
 
 TEST_F(Driver, MissingTableEndsSetupBeforeAnyUse) {
@@ -275,30 +361,34 @@ TEST_F(Driver, MissingTableEndsSetupBeforeAnyUse) {
     }
 }
 
-// With the real file layer: ORBIT.CNF is a directory, which cannot be saved over.
-TEST(DriverOnDisk, SaveOverADirectoryFailsVisibly) {
-    ScratchDirectory scratch;
-    std::filesystem::create_directory("ORBIT.CNF");
-    Host = HostConfig{};
-    BoardIo = BoardIoConfig{};
-    FakeConsole console(SaveAndLeave + LeaveWithoutSaving);
-    int status;
-    {
-        ScopedConsoleDevice scope(console);
-        status = runSetup();
+// With the real file layer: ORBIT.CNF there but not a file to load. setup
+// does not start (a later save would replace what it could not read), and
+// leaves the folder as it was.
+TEST(DriverOnDisk, AnUnreadableConfigurationStopsSetupBeforeTheScreen) {
+    for (const OddFile& odd : OddFiles) {
+        SCOPED_TRACE(odd.what);
+        ScratchDirectory scratch;
+        ASSERT_TRUE(odd.make("ORBIT.CNF"));
+        Host = HostConfig{};
+        BoardIo = BoardIoConfig{};
+        FakeConsole console(SaveAndLeave);
+        int status;
+        {
+            ScopedConsoleDevice scope(console);
+            status = runSetup();
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(console.output, "");  // nothing drawn
+        size_t entries = 0;
+        for (auto it = std::filesystem::directory_iterator("."); it != std::filesystem::directory_iterator(); ++it)
+            ++entries;
+        EXPECT_EQ(entries, 1u);  // no lock file left
+        EXPECT_FALSE(std::filesystem::is_regular_file("ORBIT.CNF"));
+        freeMemory(Menus);
+        freeMemory(Boards);
+        Menus = nullptr;
+        Boards = nullptr;
     }
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(console.output.find("\x1b[25;5H\x1b[31m設定を保存できませんでした.\x1b[0m"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory("ORBIT.CNF"));
-    EXPECT_TRUE(std::filesystem::is_empty("ORBIT.CNF"));
-    size_t entries = 0;
-    for (auto it = std::filesystem::directory_iterator("."); it != std::filesystem::directory_iterator(); ++it)
-        ++entries;
-    EXPECT_EQ(entries, 1u);
-    freeMemory(Menus);
-    freeMemory(Boards);
-    Menus = nullptr;
-    Boards = nullptr;
 }
 
 }  // namespace

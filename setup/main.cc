@@ -1,12 +1,18 @@
 // setup: the full-screen editor of ORBIT.CNF.
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "console/console.h"
+#include "console/descriptor_output.h"
+#include "console/message_output.h"
 #include "console/standard_console.h"
 #include "console/terminal_mode.h"
+#include "setup/config_guard.h"
 #include "setup/driver.h"
+#include "store/config_file.h"
+#include "store/temporary_files.h"
 
 namespace {
 
@@ -23,16 +29,23 @@ const char* const SavedLine = "setup: ORBIT.CNFを保存しました: ";
 // The path of ORBIT.CNF in the current directory, as the system names it.
 std::string configurationPath() {
     char directory[4096];
-    if (::getcwd(directory, sizeof directory) == nullptr) return "ORBIT.CNF";
+    if (::getcwd(directory, sizeof directory) == nullptr) return ConfigFileName;
     std::string path = directory;
     if (path.empty() || path.back() != '/') path += '/';
-    return path + "ORBIT.CNF";
+    return path + ConfigFileName;
 }
 
 }  // namespace
 
 int main() {
-    if (startConsole(ConsoleUse::FullScreen) != 0) return 1;
+    // A fatal signal removes the temporary file of a save being written.
+    setFatalSignalCleanup(removeTemporaryFileNow);
+    int prepared = prepareSetup();
+    if (prepared != 0) return prepared;
+    if (startConsole(ConsoleUse::FullScreen) != 0) {
+        closeConfiguration();
+        return 1;
+    }
     setLineAfterInterruption(InterruptedLine);
     int status;
     bool interrupted = false;
@@ -51,5 +64,8 @@ int main() {
     if (interrupted) printLineAfterScreen(InterruptedLine, "");
     else if (configurationSaved()) printLineAfterScreen(SavedLine, configurationPath().c_str());
     else printLineAfterScreen(NotSavedLine, "");
+    if (const char* message = leavingMessage()) writeMessageLine(stderr, message);
+    // A screen that could not be written is a failed run, whatever was saved.
+    if (status == 0 && consoleOutputFailed()) status = 1;
     return status;
 }
