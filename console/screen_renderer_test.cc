@@ -95,6 +95,10 @@ struct RendererTest : testing::Test {
         std::vector<std::string> shown = emulate(steps, renderer.rows);
         ASSERT_EQ(shown.size(), steps.size());
         for (size_t i = 0; i < steps.size(); ++i) {
+            // A terminal that cannot hide its cursor shows it where it is.
+            const std::string hidden = "cursor hidden\n";
+            if (translator.caps.hideCursor.empty() && steps[i].expected.ends_with(hidden))
+                shown[i] = shown[i].substr(0, shown[i].rfind("cursor ")) + hidden;
             ASSERT_EQ(shown[i], steps[i].expected) << "after step " << i << ", writes "
                                                    << testing::PrintToString(steps[i].writes)
                                                    << ", sent " << testing::PrintToString(steps[i].terminal);
@@ -142,14 +146,26 @@ TEST_F(RendererTest, ScreensOfTheWidgetsAreShownExactly) {
     checkOnEmulator(steps);
 }
 
-TEST_F(RendererTest, RandomWritesEndAsTheModelOnEveryRowCount) {
-    for (int rows : {25, 24}) {
+// On terminals with a scroll region (xterm, tmux, the Linux console) and
+// with insert and delete line only (ansi), on 25 and 24 rows.
+TEST_F(RendererTest, RandomWritesEndAsTheModelOnEveryTerminal) {
+    struct Terminal {
+        const char* name;
+        int rows;
+    };
+    for (Terminal terminal : {Terminal{"xterm-256color", 25}, Terminal{"xterm-256color", 24},
+                              Terminal{"tmux-256color", 25}, Terminal{"linux", 25}, Terminal{"ansi", 24}}) {
+        SCOPED_TRACE(terminal.name);
+        int rows = terminal.rows;
+        TerminalCaps caps = ansiTerminalCaps();
+        ASSERT_EQ(loadTerminalCaps(terminal.name, 1, caps), 0);
+        translator.caps = caps;
         screen = Pc98Screen{};
         renderer = ScreenRenderer{};
         renderer.lineFeedMovesDown = true;
         renderer.rows = rows;
         renderer.terminalRows = rows;
-        std::mt19937 random(static_cast<unsigned>(rows));
+        std::mt19937 random(static_cast<unsigned>(rows) + terminal.name[0]);
         const std::vector<std::string> pieces = {
             "\x1b[0m", "\x1b[42m", "\x1b[31m", "\x1b[47m", "\x1b[7;32m", "\x1b[0J", "\x1b[>5h", "\x1b[>5l",
             "\r\n",    "設定",    "ｱｲｳ",     "×─",     "ab c",     "[  ０]", "         ", "\x08"};
