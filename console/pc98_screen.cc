@@ -162,6 +162,7 @@ void feedByte(Pc98Screen& screen, unsigned char byte) {
 }  // namespace
 
 void feedPc98Screen(Pc98Screen& screen, const char* bytes, size_t count) {
+    if (count > 0) screen.changed = true;
     for (size_t i = 0; i < count; ++i) feedByte(screen, static_cast<unsigned char>(bytes[i]));
 }
 

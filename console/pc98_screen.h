@@ -39,6 +39,7 @@ struct Pc98Screen {
     std::string sequence;        // an escape sequence still arriving
     int pendingLead = -1;        // a lead byte waiting for its trail byte
     int bells = 0;               // BEL bytes written since the last render
+    bool changed = false;        // bytes came since the last render
 };
 
 // Takes `count` bytes of console output, as the PC-98 console would; may be

@@ -49,8 +49,12 @@ TEST(Pc98Screen, AgreesWithTheTestModelOfTheConsole) {
             const ScreenCell& expected = model.cells[r][c];
             EXPECT_EQ(cell.kind == CellKind::WideLead, expected.wideStart) << r << "," << c;
             EXPECT_EQ(cell.kind == CellKind::WideTrail, expected.wideEnd) << r << "," << c;
-            if (cell.kind != CellKind::WideTrail) EXPECT_EQ(cell.bytes[0], expected.byte) << r << "," << c;
-            if (cell.kind == CellKind::WideLead) EXPECT_EQ(cell.bytes[1], model.cells[r][c + 1].byte);
+            if (cell.kind != CellKind::WideTrail) {
+                EXPECT_EQ(cell.bytes[0], expected.byte) << r << "," << c;
+            }
+            if (cell.kind == CellKind::WideLead) {
+                EXPECT_EQ(cell.bytes[1], model.cells[r][c + 1].byte) << r << "," << c;
+            }
             EXPECT_EQ(cell.attribute, asPc98(expected.attribute)) << r << "," << c;
         }
     }

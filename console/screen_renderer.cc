@@ -301,6 +301,8 @@ void forgetTerminalScreen(ScreenRenderer& renderer) {
 void renderScreen(ScreenRenderer& renderer, Pc98Screen& screen, OutputTranslator& translator,
                   std::string& out) {
     const TerminalCaps& caps = translator.caps;
+    if (renderer.shownKnown && !screen.changed) return;
+    screen.changed = false;
     if (!renderer.shownKnown) {
         // Normal attributes first, so that the cleared screen is blank.
         renderer.attributeKnown = false;

@@ -28,6 +28,7 @@ void forgetTerminalScreen(ScreenRenderer& renderer);
 
 // Appends to `out` what brings the terminal from what it shows to `screen`,
 // with the caps and the character conversion of `translator`, and takes
-// `screen`'s pending bells.
+// `screen`'s pending bells. Nothing to do when neither changed since the
+// last render.
 void renderScreen(ScreenRenderer& renderer, Pc98Screen& screen, OutputTranslator& translator,
                   std::string& out);
