@@ -12,6 +12,7 @@
 #include "setup/config_guard.h"
 #include "setup/driver.h"
 #include "store/config_file.h"
+#include "store/dos_names.h"
 #include "store/temporary_files.h"
 
 namespace {
@@ -26,13 +27,16 @@ const char* const InterruptedLine = "setup: 中断しました. ORBIT.CNFは保�
 const char* const NotSavedLine = "setup: ORBIT.CNFは保存せずに終了しました.";
 const char* const SavedLine = "setup: ORBIT.CNFを保存しました: ";
 
-// The path of ORBIT.CNF in the current directory, as the system names it.
+// The path of ORBIT.CNF in the current directory, as the system names it
+// (the file saved, in whatever case of its name it stands there).
 std::string configurationPath() {
+    char name[256];
+    if (findDosName(ConfigFileName, name, sizeof name) != 0) std::snprintf(name, sizeof name, "%s", ConfigFileName);
     char directory[4096];
-    if (::getcwd(directory, sizeof directory) == nullptr) return ConfigFileName;
+    if (::getcwd(directory, sizeof directory) == nullptr) return name;
     std::string path = directory;
     if (path.empty() || path.back() != '/') path += '/';
-    return path + ConfigFileName;
+    return path + name;
 }
 
 }  // namespace
