@@ -1,6 +1,5 @@
 #include "console/message_console.h"
 
-#include <csignal>
 #include <cstdio>
 
 #include "console/message_output.h"
@@ -23,10 +22,6 @@ void MessageConsole::flush() {
 }
 
 void startMessageConsole() {
-    // A closed pipe or a file size limit makes the write fail and the run
-    // report it, instead of ending the program silently.
-    std::signal(SIGPIPE, SIG_IGN);
-    std::signal(SIGXFSZ, SIG_IGN);
     static MessageConsole console;
     static ScopedConsoleDevice inForce(console);
 }

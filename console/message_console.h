@@ -17,8 +17,7 @@ struct MessageConsole final : ConsoleDevice {
     std::string pending;  // the begun line, not yet ended by an LF
 };
 
-// Puts a MessageConsole in force for the rest of the run; SIGPIPE and
-// SIGXFSZ are ignored from then on, so that failing writes are reported.
+// Puts a MessageConsole in force for the rest of the run.
 void startMessageConsole();
 
 // Whether writing to standard output or standard error has failed.

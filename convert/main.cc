@@ -4,7 +4,9 @@
 #include "console/console.h"
 #include "console/descriptor_output.h"
 #include "console/message_console.h"
+#include "console/terminal_mode.h"
 #include "convert/driver.h"
+#include "store/temporary_files.h"
 
 namespace {
 
@@ -24,6 +26,11 @@ const ProgramDescription Convert = {
 int main(int argc, char** argv) {
     int status = takeStandardArguments(argc, argv, Convert);
     if (status >= 0) return status;
+    // A signal that ends convert removes the temporary file of a save being
+    // written; INT, TERM and HUP end it the same way.
+    setFatalSignalCleanup(removeTemporaryFileNow);
+    catchFatalSignals();
+    endOnBreakSignals();
     startMessageConsole();
     status = runConvert();
     flushConsole();
