@@ -1,17 +1,23 @@
 #include "console/descriptor_output.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-void writeAll(int fd, const char* bytes, size_t count) {
+bool writeAll(int fd, const char* bytes, size_t count) {
     while (count > 0) {
         ssize_t put = ::write(fd, bytes, count);
         if (put < 0) {
             if (errno == EINTR) continue;
-            return;
+            if (errno == EAGAIN) {
+                pollfd writable = {fd, POLLOUT, 0};
+                if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
+            }
+            return false;
         }
         bytes += put;
         count -= static_cast<size_t>(put);
     }
+    return true;
 }

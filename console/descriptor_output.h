@@ -3,6 +3,7 @@
 
 #include <cstddef>
 
-// Writes all `count` bytes, going on after interruptions. Console output is
-// never checked for errors, so a failing descriptor just loses the bytes.
-void writeAll(int fd, const char* bytes, size_t count);
+// Writes all `count` bytes, going on after interruptions and waiting while
+// the descriptor is full. False when the descriptor refused them (a
+// terminal that is gone gives EIO); the rest is then lost.
+bool writeAll(int fd, const char* bytes, size_t count);

@@ -95,6 +95,50 @@ TEST_F(OutputTranslatorTest, TextOnlyAndShiftJisTerminals) {
     EXPECT_EQ(translate(caps, {"\x1b[42m", "終了"}, true, "CP932"), std::string("\x1b[32m\x1b[7m") + "終了");
 }
 
+// The program's writes on a terminal that shows `shownRows` rows; a write
+// that begins with "@" stands for drawing the key line with the rest as
+// its hint.
+std::string translateWithKeyLine(int shownRows, const std::vector<std::string>& writes) {
+    OutputTranslator translator;
+    EXPECT_EQ(openOutputTranslator(translator, ansiTerminalCaps(), "UTF-8", true), 0);
+    translator.shownRows = shownRows;
+    std::string out;
+    for (const std::string& write : writes) {
+        if (write.starts_with("@"))
+            appendKeyLine(translator, write.substr(1), out);
+        else
+            translateOutput(translator, write.data(), write.size(), out);
+    }
+    closeOutputTranslator(translator);
+    return out;
+}
+
+TEST_F(OutputTranslatorTest, KeyLineOnRow25AndNothingBelowRow24OnA24RowTerminal) {
+    const std::string highlight = "\x1b[32m\x1b[7m";
+    struct Row {
+        const char* name;
+        int shownRows;
+        std::vector<std::string> writes;
+        std::string terminal;
+    };
+    const Row rows[] = {
+        {"key line, then cursor and attribute back", 25, {"\x1b[5;7H\x1b[42m", "@KEYS"},
+         "\x1b[5;7H" + highlight + "\x1b[25;1H\x1b[mKEYS\x1b[K\x1b[5;7H" + highlight},
+        {"hint in Japanese", 25, {"@Enter 決定"}, "\x1b[25;1H\x1b[m" + utf8(u8"Enter 決定") + "\x1b[K\x1b[1;1H"},
+        {"hint cut to 79 columns", 25, {"@" + std::string(85, 'x')},
+         "\x1b[25;1H\x1b[m" + std::string(79, 'x') + "\x1b[K\x1b[1;1H"},
+        {"a note erases the key line and keeps its place", 25, {"@K", "\x1b[25;5H\x1b[31mN", "@K"},
+         "\x1b[25;1H\x1b[mK\x1b[K\x1b[1;1H\x1b[25;5H\x1b[31m\x1b[25;1H\x1b[K\x1b[25;5HN"},
+        {"an erase below brings the key line back", 25, {"\x1b[25;5HN", "@K", "\x1b[3;1H\x1b[0J", "@K"},
+         "\x1b[25;5HN\x1b[3;1H\x1b[J\x1b[25;1H\x1b[mK\x1b[K\x1b[3;1H"},
+        {"24 rows: no line feed below row 24, nothing on row 25, no key line", 24,
+         {"\x1b[24;1H  20 X\r\n", "\x1b[25;5H\x1b[31mN\x1b[0m", "@K", "\x1b[3;1Hz"},
+         "\x1b[24;1H  20 X\r\x1b[31m\x1b[m\x1b[3;1Hz"},
+        {"24 rows: line feeds above row 24 pass", 24, {"\x1b[22;1Ha\r\nb\r\n"}, "\x1b[22;1Ha\r\nb\r\n"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(translateWithKeyLine(row.shownRows, row.writes), row.terminal) << row.name;
+}
+
 TEST_F(OutputTranslatorTest, PassThroughKeepsEveryByte) {
     OutputTranslator translator;
     ASSERT_EQ(openOutputTranslator(translator, ansiTerminalCaps(), "UTF-8", true), 0);

@@ -16,6 +16,12 @@ namespace {
 
 constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
+// The fewest rows setup runs on: every screen stands on rows 1 to 24, and
+// row 25 only carries the key line and the notes, which find room above.
+constexpr int FewestRows = 24;
+// Exit status of a run broken off by the break key or the end of the keys.
+constexpr int BreakKeyStatus = 130;
+constexpr int SignalStatusBase = 128;
 
 // The face in force when it is not the raw face of standard input and output.
 TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO);
@@ -40,6 +46,8 @@ struct PipedKeysConsole final : ConsoleDevice {
     }
     void write(const char* bytes, size_t count) override { terminal.write(bytes, count); }
     void flush() override { terminal.flush(); }
+    void setKeyLine(const char* hint) override { terminal.setKeyLine(hint); }
+    int16_t shownRows() const override { return terminal.shownRows(); }
 };
 PipedKeysConsole pipedKeys;
 
@@ -63,16 +71,19 @@ int16_t startFullScreen(bool keysFromTerminal) {
     if (screen) {
         int columns = 0;
         int rows = 0;
-        if (terminalSize(STDOUT_FILENO, columns, rows) &&
-            (columns < ScreenColumns || rows < ScreenRows)) {
+        bool sized = terminalSize(STDOUT_FILENO, columns, rows);
+        if (sized && (columns < ScreenColumns || rows < FewestRows)) {
             char message[160];
             std::snprintf(message, sizeof message,
                           "setup: 端末の画面が小さすぎます (%d桁 x %d行). "
                           "%d桁 x %d行以上の端末で起動して下さい.\n",
-                          columns, rows, ScreenColumns, ScreenRows);
+                          columns, rows, ScreenColumns, FewestRows);
             tellUser(message);
             return -1;
         }
+        // The 80 x 25 screen stands at the top left; on 24 rows its row 25
+        // (the key line) is left out.
+        terminal.translator.shownRows = sized && rows < ScreenRows ? rows : ScreenRows;
         if (caps.cursorAddress.empty() || caps.clearScreen.empty()) {
             tellUser("setup: この端末ではカーソルを動かせないため, 画面を表示できません.\n");
             return -1;
@@ -116,13 +127,20 @@ int16_t startConsole(ConsoleUse use) {
     return startFullScreen(false);
 }
 
+int brokenOffStatus() {
+    int signal = breakSignal();
+    return signal != 0 ? SignalStatusBase + signal : BreakKeyStatus;
+}
+
 void stopConsole() {
     if (screenOnTerminal) {
         // Attributes off, the cursor shown and put on a fresh line below the
         // 25 rows of the screen, so the shell's prompt leaves the last menu.
         const TerminalCaps& caps = terminal.translator.caps;
         terminal.outBuffer += caps.normal;
-        terminal.outBuffer += formatCursorAddress(caps, ScreenRows - 1, 0);
+        terminal.outBuffer += formatCursorAddress(caps, terminal.translator.shownRows - 1, 0);
+        // The key line describes keys of setup, which no longer work.
+        if (terminal.translator.keyLineShown) terminal.outBuffer += caps.eraseLine;
         terminal.outBuffer += "\r\n";
         terminal.outBuffer += caps.showCursor;
         screenOnTerminal = false;

@@ -17,3 +17,8 @@ int16_t startConsole(ConsoleUse use);
 
 // Flushes the output and restores the terminal; safe to call more than once.
 void stopConsole();
+
+// The exit status of a run broken off: 128 plus the number of the signal
+// that ended it (SIGHUP's also when the terminal could no longer be
+// written), else 130, as for the break key (Ctrl-C) and the end of the keys.
+int brokenOffStatus();

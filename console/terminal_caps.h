@@ -21,6 +21,12 @@ struct TerminalCaps {
     std::string keyRight;         // kcuf1
     std::string keyLeft;          // kcub1
     std::string keyBackspace;     // kbs
+    std::string keyHome;          // khome
+    std::string keyEnd;           // kend
+    std::string keyPageUp;        // kpp
+    std::string keyPageDown;      // knp
+    std::string audibleBell;      // bel: a refused key
+    std::string eraseLine;        // el: erase to the end of the row
 };
 
 // Capabilities of an ANSI (VT100-like) terminal with colours, for a terminal

@@ -10,20 +10,25 @@
 
 namespace {
 
-// How long a key waiting test may sleep before it answers "no key"; the
-// longest wait for a key is cut into slices of it so that a signal is seen.
-constexpr int KeyPollMilliseconds = 50;
 // How long the rest of a begun key sequence may take to come before a held
 // Escape counts as the Escape key itself.
 constexpr int EscapeWaitMilliseconds = 40;
+constexpr int NoTimeout = -1;
 constexpr size_t ReadChunk = 256;
 // Gathered output beyond this is written before more is added.
 constexpr size_t OutputHighWater = 8192;
 
-// Whether a byte can be read from `fd` within `milliseconds`.
-bool inputReady(int fd, int milliseconds) {
-    pollfd wanted = {fd, POLLIN, 0};
-    return ::poll(&wanted, 1, milliseconds) > 0;
+// What a wait for key bytes ended with.
+enum class Wake { Bytes, Quiet, Signal };
+
+// Sleeps until `fd` can be read, a break signal wakes the wait, or
+// `milliseconds` pass (NoTimeout: no limit).
+Wake waitForBytes(int fd, int milliseconds) {
+    pollfd wanted[2] = {{fd, POLLIN, 0}, {breakWakeDescriptor(), POLLIN, 0}};
+    int ready = ::poll(wanted, 2, milliseconds);
+    if (ready == 0) return Wake::Quiet;
+    if (ready < 0 || wanted[1].revents != 0) return Wake::Signal;
+    return Wake::Bytes;
 }
 
 }  // namespace
@@ -41,46 +46,74 @@ int16_t openTerminalConsole(TerminalConsole& console, const TerminalCaps& caps,
     return 0;
 }
 
-void TerminalConsole::gatherKeys(int milliseconds) {
-    if (breakSignalled()) throw BreakRequested{};
+void TerminalConsole::throwOnBreak() const {
+    // A break stays in force: no key typed before it counts any more.
+    if (breakSignalled() || decoder.breakTyped) throw BreakRequested{};
     if (input < 0 || inputEnded) throw BreakRequested{};
-    int wait = milliseconds;
+}
+
+void TerminalConsole::gatherKeys() {
     for (;;) {
-        if (!inputReady(input, wait)) {
-            if (breakSignalled()) throw BreakRequested{};
+        throwOnBreak();
+        Wake wake = waitForBytes(input, keyBytesHeld(decoder) ? EscapeWaitMilliseconds : NoTimeout);
+        if (wake == Wake::Signal) continue;  // looked at above
+        if (wake == Wake::Quiet) {
             // Quiet: a held Escape is the key itself.
             endKeyBytes(decoder);
-            break;
+            return;
         }
         char bytes[ReadChunk];
         ssize_t got = ::read(input, bytes, sizeof bytes);
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got < 0 && errno == EIO) noteTerminalGone();
         if (got <= 0) {
             inputEnded = true;
-            throw BreakRequested{};
+            throwOnBreak();
         }
         feedKeyBytes(decoder, bytes, static_cast<size_t>(got));
-        if (decoder.breakTyped) throw BreakRequested{};
-        if (!keyBytesHeld(decoder)) break;
-        wait = EscapeWaitMilliseconds;
+        throwOnBreak();
+        if (decoder.refused > 0) {
+            // A typed character without a CP932 form: refused with the bell.
+            decoder.refused = 0;
+            outBuffer += translator.caps.audibleBell;
+            flush();
+        }
+        if (!keyBytesHeld(decoder)) return;
     }
-    if (breakSignalled()) throw BreakRequested{};
+}
+
+void TerminalConsole::prepareKeyWait() {
+    // An erased row 25 is blank already: only a hint needs drawing there.
+    bool due = translator.keyLineShown ? shownHint != keyHint : !keyHint.empty();
+    if (due) {
+        appendKeyLine(translator, keyHint, outBuffer);
+        if (translator.keyLineShown) shownHint = keyHint;
+    }
+    flush();
 }
 
 bool TerminalConsole::keyWaiting() {
-    flush();
-    // A break stays in force: no key typed before it counts any more.
-    if (breakSignalled() || decoder.breakTyped) throw BreakRequested{};
-    if (keyCodeReady(decoder)) return true;
-    gatherKeys(KeyPollMilliseconds);
+    prepareKeyWait();
+    throwOnBreak();
+    // Nothing decoded yet: sleep until bytes come. The widgets' polling
+    // loops call again when they decoded to no key (a function key, say).
+    if (!keyCodeReady(decoder)) gatherKeys();
     return keyCodeReady(decoder);
 }
 
-uint8_t TerminalConsole::readKeyCode() {
-    flush();
-    if (breakSignalled() || decoder.breakTyped) throw BreakRequested{};
-    while (!keyCodeReady(decoder)) gatherKeys(KeyPollMilliseconds);
+int16_t TerminalConsole::readTerminalKey() {
+    prepareKeyWait();
+    throwOnBreak();
+    while (!keyCodeReady(decoder)) gatherKeys();
     return takeKeyCode(decoder);
+}
+
+uint8_t TerminalConsole::readKeyCode() {
+    for (;;) {
+        int16_t key = readTerminalKey();
+        // The terminal keys have no PC-98 code: passed over.
+        if (key <= 0xFF) return static_cast<uint8_t>(key);
+    }
 }
 
 void TerminalConsole::write(const char* bytes, size_t count) {
@@ -89,6 +122,14 @@ void TerminalConsole::write(const char* bytes, size_t count) {
 }
 
 void TerminalConsole::flush() {
-    writeAll(output, outBuffer.data(), outBuffer.size());
+    // A terminal that cannot be written any more is gone: the run ends at
+    // the next key wait, as on a hang-up.
+    if (!writeAll(output, outBuffer.data(), outBuffer.size()) && input >= 0) noteTerminalGone();
     outBuffer.clear();
+}
+
+void TerminalConsole::setKeyLine(const char* hint) { keyHint = hint; }
+
+int16_t TerminalConsole::shownRows() const {
+    return static_cast<int16_t>(translator.passThrough ? Pc98ScreenRows : translator.shownRows);
 }

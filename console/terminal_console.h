@@ -2,8 +2,9 @@
 //
 // Output is translated (PC-98 sequences to terminfo's, CP932 to the
 // terminal's encoding) and gathered until the next key wait; keys are
-// decoded back to PC-98 key codes. Ctrl-C, SIGINT, SIGTERM, SIGHUP and the
-// end of the input break off the run.
+// decoded back to PC-98 key codes. Ctrl-C, SIGINT, SIGTERM, SIGHUP, a
+// terminal that can no longer be written and the end of the input break
+// off the run.
 #pragma once
 
 #include <string>
@@ -17,8 +18,11 @@ struct TerminalConsole final : ConsoleDevice {
     ~TerminalConsole() override;
     bool keyWaiting() override;
     uint8_t readKeyCode() override;
+    int16_t readTerminalKey() override;
     void write(const char* bytes, size_t count) override;
     void flush() override;
+    void setKeyLine(const char* hint) override;
+    int16_t shownRows() const override;
 
     int input;                   // descriptor the keys come from, -1: no keys
     int output;                  // descriptor the screen goes to
@@ -27,10 +31,16 @@ struct TerminalConsole final : ConsoleDevice {
     std::string outBuffer;       // translated output not yet written
     bool writeThrough = false;   // write every call at once (line output)
     bool inputEnded = false;     // the key input reached its end
+    std::string keyHint;         // the key line wanted (CP932)
+    std::string shownHint;       // the key line the terminal shows
 
-    // Reads and decodes what comes within `milliseconds`, then waits out a
-    // begun key sequence. Throws BreakRequested on a break or end of input.
-    void gatherKeys(int milliseconds);
+    // Sleeps in poll() until key bytes come, without a timeout except while
+    // a begun key sequence waits for its rest, and decodes them. Throws
+    // BreakRequested on a break, a lost terminal or the end of the input.
+    void gatherKeys();
+    // Before a key wait: the key line when it is due, then all output out.
+    void prepareKeyWait();
+    void throwOnBreak() const;
 };
 
 // Prepares `console` for a terminal with `caps` and encoding `encoding`;

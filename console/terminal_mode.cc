@@ -5,13 +5,20 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
 
+// The first break signal's number; 0 while none came.
 volatile sig_atomic_t signalled = 0;
+// A pipe that the handler writes to, so that poll() wakes without a race
+// between testing the flag and going to sleep.
+int wakePipe[2] = {-1, -1};
 
 // The modes to put back, the terminal they belong to and the text that the
 // safety net writes before putting them back.
@@ -21,7 +28,29 @@ char closing[256];
 size_t closingLength = 0;
 bool safetyNetRegistered = false;
 
-void noteSignal(int) { signalled = 1; }
+void noteSignal(int number) {
+    int savedErrno = errno;
+    if (signalled == 0) signalled = number;
+    if (wakePipe[1] >= 0) {
+        char byte = 1;
+        ssize_t ignored = ::write(wakePipe[1], &byte, 1);
+        (void)ignored;
+    }
+    errno = savedErrno;
+}
+
+// Opens the wake pipe, both ends non-blocking and closed on exec.
+void openWakePipe() {
+    if (wakePipe[0] >= 0) return;
+    if (::pipe(wakePipe) != 0) {
+        wakePipe[0] = wakePipe[1] = -1;
+        return;
+    }
+    for (int fd : wakePipe) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+}
 
 void restoreAtExit() {
     if (rawTerminal >= 0 && closingLength > 0) {
@@ -61,7 +90,8 @@ int16_t enterRawMode(int fd, const char* closingText) {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     rawTerminal = fd;
-    if (::tcsetattr(fd, TCSAFLUSH, &raw) != 0) {
+    // TCSADRAIN, not TCSAFLUSH: keys typed before the change are kept.
+    if (::tcsetattr(fd, TCSADRAIN, &raw) != 0) {
         rawTerminal = -1;
         return -1;
     }
@@ -75,6 +105,7 @@ void restoreTerminalMode() {
 }
 
 void catchBreakSignals() {
+    openWakePipe();
     struct sigaction action;
     std::memset(&action, 0, sizeof action);
     action.sa_handler = noteSignal;
@@ -86,3 +117,9 @@ void catchBreakSignals() {
 }
 
 bool breakSignalled() { return signalled != 0; }
+
+int breakSignal() { return signalled; }
+
+void noteTerminalGone() { noteSignal(SIGHUP); }
+
+int breakWakeDescriptor() { return wakePipe[0]; }

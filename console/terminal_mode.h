@@ -20,8 +20,20 @@ int16_t enterRawMode(int fd, const char* closingText);
 // saved, so it is safe to call more than once.
 void restoreTerminalMode();
 
-// Makes SIGINT, SIGTERM and SIGHUP only note that they came.
+// Makes SIGINT, SIGTERM and SIGHUP only note that they came and wake a key
+// wait that sleeps in poll() on breakWakeDescriptor.
 void catchBreakSignals();
 
-// Whether one of those signals came.
+// Whether one of those signals came, or noteTerminalGone was called.
 bool breakSignalled();
+
+// The number of the first of those signals; SIGHUP after noteTerminalGone;
+// 0 when none came.
+int breakSignal();
+
+// The terminal cannot be written any more: the run ends as on a hang-up.
+void noteTerminalGone();
+
+// Readable once a break signal came (-1 before catchBreakSignals), so that
+// a key wait without a timeout still sees the signal.
+int breakWakeDescriptor();

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "screen/key_line.h"
 #include "screen/keys.h"
 #include "store/sjis.h"
 
@@ -50,6 +51,7 @@ int16_t editText(char* field, int16_t maxLength) {
     work[length] = '\0';
     putString(work);
     putString("\x1b[>5l");
+    setKeyHint(TextFieldKeyHint);
 
     // A double-byte character that does not fit whole is refused whole: its
     // lead byte here, its trail byte when it comes next.
@@ -85,6 +87,7 @@ int16_t editNumber(char* field, int16_t maxLength) {
     char work[EditorBufferSize];
     int16_t length = 0;
     putString("\x1b[>5l");
+    setKeyHint(NumberFieldKeyHint);
     for (;;) {
         uint8_t code = waitForCode();
         if (code == KeyReturn || code == KeyEscape) return finishEdit(field, work, length, code == KeyReturn);

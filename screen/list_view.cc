@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "screen/key_line.h"
 #include "screen/keys.h"
+#include "screen/note.h"
 
 const char* const UndefinedEntryMarker = "----<未定義>----";
 
@@ -58,6 +60,10 @@ void drawListView(ListView& list) {
         formatPageLine(list, static_cast<int16_t>(list.top + k), "\r\n", line, sizeof line);
         writeConsoleFast(line);
     }
+    setKeyHint(ListKeyHint);
+    // The page fills every row a terminal of 24 rows has: a note goes over
+    // its last line.
+    placeNotesAt(FirstPageRow + PageLines - 1);
 }
 
 int16_t selectFromList(ListView& list) {
@@ -67,10 +73,14 @@ int16_t selectFromList(ListView& list) {
             if (list.cursor != 0) --list.cursor;
         } else if (key == KeyDown) {
             if (list.cursor + 1 < list.count) ++list.cursor;
-        } else if (key == KeyBackspace) {
+        } else if (key == KeyHome) {
+            list.cursor = 0;
+        } else if (key == KeyEnd) {
+            list.cursor = static_cast<int16_t>(list.count - 1);
+        } else if (key == KeyBackspace || key == KeyPageUp) {
             list.cursor = list.cursor - PageLines > 0 ? static_cast<int16_t>(list.cursor - PageLines) : 0;
             list.top = list.cursor;
-        } else if (key == KeyRight) {
+        } else if (key == KeyRight || key == KeyPageDown) {
             list.cursor = list.cursor + PageLines + 1 < list.count ? static_cast<int16_t>(list.cursor + PageLines)
                                                                    : static_cast<int16_t>(list.count - 1);
             list.top = list.cursor + PageLines > list.count ? static_cast<int16_t>(list.count - PageLines)

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_line.h"
 #include "screen/keys.h"
+#include "screen/note.h"
 #include "testing/fake_console.h"
 #include "testing/screen_model.h"
 
@@ -81,7 +83,7 @@ TEST(ListView, DrawShowsTitleHeaderAndTwentyNumberedLines) {
 TEST(ListView, KeysMoveByLineAndByPage) {
     struct Case {
         int16_t entry, first;  // before, 1-based
-        char key;
+        int16_t key;
         int16_t wantEntry, wantFirst;
     };
     const Case cases[] = {
@@ -101,6 +103,13 @@ TEST(ListView, KeysMoveByLineAndByPage) {
         {1, 1, KeyUp, 1, 1},
         {7, 1, KeyTab, 7, 1},
         {7, 1, 'a', 7, 1},
+        // Terminal keys: Home and End to the ends, the page keys as Left and Right.
+        {250, 241, KeyHome, 1, 1},
+        {5, 1, KeyEnd, 500, 481},
+        {1, 1, KeyHome, 1, 1},
+        {500, 481, KeyEnd, 500, 481},
+        {45, 41, KeyPageUp, 25, 25},
+        {471, 471, KeyPageDown, 491, 481},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "entry " << c.entry << " key " << int(c.key));
@@ -108,7 +117,11 @@ TEST(ListView, KeysMoveByLineAndByPage) {
         names.place(c.entry, c.first);
         ScreenModel screen;
         feedScreen(screen, drawn(names.list));
-        FakeConsole console(std::string(1, c.key));
+        FakeConsole console;
+        if (c.key > 0xFF)
+            console.typeTerminalKey(c.key);
+        else
+            console.keys = std::string(1, static_cast<char>(c.key));
         EXPECT_EQ(selectWith(names.list, console), -2);
         EXPECT_EQ(names.list.cursor + 1, c.wantEntry);
         EXPECT_EQ(names.list.top + 1, c.wantFirst);
@@ -129,6 +142,21 @@ TEST(ListView, KeysMoveByLineAndByPage) {
                 << row;
         EXPECT_EQ(screenRow(screen, 4), "Num. ----<メニュー名>----");
     }
+}
+
+TEST(ListView, DrawSetsTheKeyLineAndNotesGoOverTheLastLineOn24Rows) {
+    NameList names;
+    FakeConsole console;
+    console.rows = 24;
+    ScopedConsoleDevice scope(console);
+    drawListView(names.list);
+    EXPECT_EQ(console.keyLine, ListKeyHint);
+    showNote("見つかりません.");
+    ScreenModel screen;
+    feedScreen(screen, console.output);
+    EXPECT_EQ(screenRow(screen, 24), "    見つかりません.");
+    EXPECT_EQ(screenAttribute(screen, 24, 5), CellAttribute::Red);
+    EXPECT_EQ(screenRow(screen, 25), "");
 }
 
 TEST(ListView, OneDownKeyRewritesTwoLines) {

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "screen/key_line.h"
 #include "screen/keys.h"
+#include "screen/note.h"
 #include "setup/board_screens.h"
 #include "setup/host_screens.h"
 #include "setup/menu_screens.h"
@@ -45,9 +47,12 @@ constexpr int16_t SaveAndLeave = 1;
 constexpr int16_t LeaveWithoutSaving = 2;
 constexpr int16_t SaveYes = 1;
 
-// Where the failed save is reported, 0-based for moveTo: row 25, column 5.
-constexpr int16_t NoticeColumn = 4;
-constexpr int16_t NoticeRow = 24;
+// What the answers of the exit dialogue and the save question do; Escape
+// in the main menu opens the dialogue.
+constexpr const char* MainMenuKeyHint =
+    "↑↓ 移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了";
+constexpr const char* ExitKeyHint = "0 設定を続ける  1 保存して終了  2 保存せず終了  Esc 続ける";
+constexpr const char* SaveKeyHint = "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了";
 
 const char* const MainItems[] = {"終了", "ホスト環境設定", "メニュー設定", "電子掲示板設定", nullptr};
 const char* const ExitItems[] = {"継続", "設定を保存して終了", "設定を保存せず終了", nullptr};
@@ -72,10 +77,12 @@ void* obtainZeroed(size_t size) {
 bool runExitDialogue(bool& saveFailed) {
     saveFailed = false;
     drawSelectionMenu(ExitMenu);
+    setKeyHint(ExitKeyHint);
     int16_t choice = selectFromMenu(ExitMenu);
     if (choice == LeaveWithoutSaving) return true;
     if (choice != SaveAndLeave) return false;
     drawSelectionMenu(SaveMenu);
+    setKeyHint(SaveKeyHint);
     if (selectFromMenu(SaveMenu) != SaveYes) return true;
     if (saveConfiguration(Host, Menus, Boards, BoardIo) == 0) return true;
     saveFailed = true;
@@ -168,7 +175,10 @@ int runSetup() {
 
     bool drawMain = true;
     for (;;) {
-        if (drawMain) drawSelectionMenu(MainMenu);
+        if (drawMain) {
+            drawSelectionMenu(MainMenu);
+            setKeyHint(MainMenuKeyHint);
+        }
         drawMain = true;
         switch (selectFromMenu(MainMenu)) {
         case ChooseHost: editHostEnvironment(); continue;
@@ -182,8 +192,8 @@ int runSetup() {
             // The edits stay in memory and ORBIT.CNF as it was; the operator
             // is told and goes on with the main menu.
             drawSelectionMenu(MainMenu);
-            moveTo(NoticeColumn, NoticeRow);
-            consolePrint("\x1b[31m設定を保存できませんでした.\x1b[0m");
+            setKeyHint(MainMenuKeyHint);
+            showNote("設定を保存できませんでした.");
             drawMain = false;
         }
     }

@@ -3,20 +3,14 @@
 #include "console/standard_console.h"
 #include "setup/driver.h"
 
-namespace {
-
-// Exit status when the operator breaks off: nothing was saved.
-constexpr int BrokenOff = 130;
-
-}  // namespace
-
 int main() {
     if (startConsole(ConsoleUse::FullScreen) != 0) return 1;
     int status;
     try {
         status = runSetup();
     } catch (const BreakRequested&) {
-        status = BrokenOff;
+        // Broken off: nothing was saved.
+        status = brokenOffStatus();
     } catch (...) {
         stopConsole();
         throw;
