@@ -144,11 +144,11 @@ wait_end
 [ "$status" != 0 ] || fail "piped keys: status 0 at the end of the keys"
 check_modes "piped keys"
 
-# A terminal smaller than 80 x 25 is refused with a message.
+# A terminal smaller than 80 x 24 is refused with a message.
 start_run 79 25
 wait_end
 [ "$status" != 0 ] || fail "small terminal: status 0"
-tmx capture-pane -p -t run | grep -q "80桁 x 25行以上" || fail "small terminal: no message"
+tmx capture-pane -p -t run | grep -q "80桁 x 24行以上" || fail "small terminal: no message"
 check_modes "small terminal"
 
 if [ $failures -gt 0 ]; then
