@@ -68,13 +68,19 @@ BoardTitle="    電子掲示板を選択して下さい."
 MainHint="*移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了"
 SaveFailed="    設定を保存できませんでした."
 
-# 80 x 25: the key line names the keys of what is on screen.
+# 80 x 25: the key line names the keys of what is on screen; the first one
+# says that there is no ORBIT.CNF yet.
 start_run 80 25
+wait_row 3 "$MainTitle"
+wait_row_like 25 "ORBIT.CNFがありません. 初期値で始めます. 保存すると*"
+keys Escape
+wait_row 3 "$ExitTitle"
+wait_row 25 "変更はありません.  0 続ける  1 保存して終了  2 保存せず終了"
+keys Escape
 wait_row 3 "$MainTitle"
 wait_row_like 25 "$MainHint"
 keys Escape
 wait_row 3 "$ExitTitle"
-wait_row_like 25 "0 設定を続ける  1 保存して終了  2 保存せず終了  Esc 続ける"
 keys 1 Enter
 wait_row 3 "    設定を保存します."
 wait_row_like 25 "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了"

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "console/console.h"
+#include "screen/shown_text.h"
 
 const char* const ListKeyHint =
     "↑↓ 移動  ←→ PgUp PgDn ページ  Home End 先頭 末尾  Enter 決定  Esc 戻る";
@@ -13,15 +14,18 @@ const char* const NumberFieldKeyHint = "0-9 数字  Enter 確定  Esc 取消  BS
 namespace {
 
 constexpr int16_t DigitLabels = 10;  // items 0 to 9 have digit labels
-constexpr size_t HintSize = 128;
+constexpr size_t HintSize = 256;
 
 std::string hint;
 
 }  // namespace
 
 void setKeyHint(const char* text) {
-    hint = text;
-    consoleDevice().setKeyLine(text);
+    // A hint that holds a path may be longer than the row: cut with a mark.
+    char shown[HintSize * 2];
+    formatShownText(shown, sizeof shown, text, 0, KeyHintColumns);
+    hint = shown;
+    consoleDevice().setKeyLine(shown);
 }
 
 const char* currentKeyHint() { return hint.c_str(); }

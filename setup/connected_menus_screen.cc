@@ -1,7 +1,5 @@
 #include <cstdio>
 
-#include "console/console.h"
-#include "screen/keys.h"
 #include "screen/note.h"
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"

@@ -47,12 +47,21 @@ constexpr int16_t SaveAndLeave = 1;
 constexpr int16_t LeaveWithoutSaving = 2;
 constexpr int16_t SaveYes = 1;
 
-// What the answers of the exit dialogue and the save question do; Escape
-// in the main menu opens the dialogue.
-constexpr const char* MainMenuKeyHint =
-    "↑↓ 移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了";
-constexpr const char* ExitKeyHint = "0 設定を続ける  1 保存して終了  2 保存せず終了  Esc 続ける";
-constexpr const char* SaveKeyHint = "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了";
+const char* const SaveFailedNote = "設定を保存できませんでした.";
+const char* const ChangedHint = "変更があります. 保存していません.";
+const char* const UnchangedHint = "変更はありません.";
+
+// Key lines: Escape in the main menu opens the exit dialogue; the dialogue
+// says whether there are unsaved changes and what each answer does, and
+// so does the save question, where "いいえ" and Escape leave unsaved.
+const char* const MainMenuKeyHint = "↑↓ 移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了";
+const char* const ExitAnswersHint = "  0 続ける  1 保存して終了  2 保存せず終了";
+const char* const SaveKeyHint = "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了";
+constexpr size_t HintBufferSize = 160;
+
+// The image of the configuration as loaded, to tell unsaved changes.
+char LoadedImage[ConfigFileSize];
+char NoteText[DirectoryBufferSize + 160];
 
 const char* const MainItems[] = {"終了", "ホスト環境設定", "メニュー設定", "電子掲示板設定", nullptr};
 const char* const ExitItems[] = {"継続", "設定を保存して終了", "設定を保存せず終了", nullptr};
@@ -77,7 +86,9 @@ void* obtainZeroed(size_t size) {
 bool runExitDialogue(bool& saveFailed) {
     saveFailed = false;
     drawSelectionMenu(ExitMenu);
-    setKeyHint(ExitKeyHint);
+    char hint[HintBufferSize];
+    std::snprintf(hint, sizeof hint, "%s%s", exitDialogueHint(), ExitAnswersHint);
+    setKeyHint(hint);
     int16_t choice = selectFromMenu(ExitMenu);
     if (choice == LeaveWithoutSaving) return true;
     if (choice != SaveAndLeave) return false;
@@ -90,6 +101,34 @@ bool runExitDialogue(bool& saveFailed) {
 }
 
 }  // namespace
+
+bool hasUnsavedChanges() {
+    static char present[ConfigFileSize];
+    assembleConfigurationImage(Host, Menus, Boards, BoardIo, present);
+    return std::memcmp(present, LoadedImage, ConfigFileSize) != 0;
+}
+
+const char* exitDialogueHint() { return hasUnsavedChanges() ? ChangedHint : UnchangedHint; }
+
+const char* loadedFileNote(int64_t fileSize) {
+    if (fileSize < 0 || fileSize == ConfigFileSize) return nullptr;
+    if (fileSize < ConfigFileSize) {
+        std::snprintf(NoteText, sizeof NoteText, "%sが不完全です(%lldバイト). 残りは初期値です.",
+                      ConfigFileName, static_cast<long long>(fileSize));
+    } else {
+        std::snprintf(NoteText, sizeof NoteText, "%sは%lldバイトあります. 保存すると%ldバイトに切り詰めます.",
+                      ConfigFileName, static_cast<long long>(fileSize), ConfigFileSize);
+    }
+    return NoteText;
+}
+
+const char* missingFileHint() {
+    char directory[DirectoryBufferSize];
+    dosServices().currentDirectory(directory, sizeof directory);
+    std::snprintf(NoteText, sizeof NoteText, "%sがありません. 初期値で始めます. 保存すると%s\\%sを作ります.",
+                  ConfigFileName, directory, ConfigFileName);
+    return NoteText;
+}
 
 void showBanner() {
     consolePrint("\x1b[2J\x1b[>1h");
@@ -166,20 +205,29 @@ int runSetup() {
         return 1;
     }
     fillFreshDefaults();
-    // A missing or unreadable ORBIT.CNF leaves the defaults; nothing is reported.
-    loadConfiguration(Host, Menus, Boards, BoardIo);
-    // Every screen shows text fields with "%s": a field of a damaged or
-    // foreign file gets its terminator here.
-    terminateTextFields(Host, Menus, Boards);
+    // A missing ORBIT.CNF leaves the defaults. The file's bytes are taken as
+    // they are: every screen shows its text fields bounded.
+    int64_t fileSize = -1;
+    bool loaded = loadConfiguration(Host, Menus, Boards, BoardIo, &fileSize) == 0;
+    assembleConfigurationImage(Host, Menus, Boards, BoardIo, LoadedImage);
+    // A short or long file is said on the main menu until its next full redraw.
+    const char* note = loaded ? loadedFileNote(fileSize) : nullptr;
+    // Without a file the first key line says so, and where a save puts it.
+    const char* firstHint = fileSize < 0 ? missingFileHint() : MainMenuKeyHint;
     prepareMenus();
 
     bool drawMain = true;
     for (;;) {
         if (drawMain) {
             drawSelectionMenu(MainMenu);
-            setKeyHint(MainMenuKeyHint);
+            setKeyHint(firstHint);
+            firstHint = MainMenuKeyHint;
         }
         drawMain = true;
+        if (note != nullptr) {
+            showNote(note);
+            note = nullptr;
+        }
         switch (selectFromMenu(MainMenu)) {
         case ChooseHost: editHostEnvironment(); continue;
         case ChooseMenus: editMenus(); continue;
@@ -193,7 +241,7 @@ int runSetup() {
             // is told and goes on with the main menu.
             drawSelectionMenu(MainMenu);
             setKeyHint(MainMenuKeyHint);
-            showNote("設定を保存できませんでした.");
+            showNote(SaveFailedNote);
             drawMain = false;
         }
     }

@@ -1,6 +1,7 @@
 // A console for tests: keys come from a script, output is collected.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@ struct FakeConsole final : ConsoleDevice {
     std::vector<std::string> writes;  // the same, one entry per device write
     std::string keyLine;   // the hint set last
     int16_t rows = Pc98ScreenRows;  // rows of the screen the operator sees
+    int64_t clock = 0;     // milliseconds; advances only by the pauses below
+    std::map<size_t, int64_t> pauses;  // key index -> milliseconds that pass before it
 
     explicit FakeConsole(std::string script = "") : keys(std::move(script)) {}
 
@@ -32,6 +35,8 @@ struct FakeConsole final : ConsoleDevice {
     }
     int16_t readTerminalKey() override {
         if (nextKey >= keys.size()) throw BreakRequested{};
+        auto pause = pauses.find(nextKey);
+        if (pause != pauses.end()) clock += pause->second;
         auto terminalKey = terminalKeys.find(nextKey);
         int16_t code = terminalKey != terminalKeys.end() ? terminalKey->second
                                                          : static_cast<uint8_t>(keys[nextKey]);
@@ -45,6 +50,7 @@ struct FakeConsole final : ConsoleDevice {
             if (code <= 0xFF) return static_cast<uint8_t>(code);
         }
     }
+    int64_t milliseconds() override { return clock; }
     void write(const char* bytes, size_t count) override {
         output.append(bytes, count);
         writes.emplace_back(bytes, count);
