@@ -19,44 +19,14 @@ echo \$? >"$scratch/status.new"
 mv "$scratch/status.new" "$scratch/status"
 exec sleep 600
 SCRIPT
-# start_run COLUMNS ROWS [DELAY]; the work folder is emptied first unless
-# KEEP_WORK is set.
+# start_run COLUMNS ROWS [DELAY], in an empty work folder.
 start_run() {
     tmx kill-session -t run 2>/dev/null
     rm -f "$scratch/status" "$scratch/setup.pid" "$scratch/pane.bytes"
-    if [ -z "${KEEP_WORK:-}" ]; then
-        rm -rf "$scratch/work"
-        mkdir "$scratch/work"
-    fi
+    rm -rf "$scratch/work"
+    mkdir "$scratch/work"
     tmx new-session -d -s run -x "$1" -y "$2" "bash --norc --noprofile $scratch/run.sh ${3:-0}"
     tmx pipe-pane -t run -o "cat >>$scratch/pane.bytes"
-}
-# Waits up to 5 s for the run to end; its exit status in $status.
-wait_end() {
-    local tries=0
-    while [ ! -s "$scratch/status" ]; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then
-            fail "setup did not end"
-            status=none
-            return 1
-        fi
-        sleep 0.05
-    done
-    status=$(cat "$scratch/status")
-}
-# Waits up to 5 s for row $1 to match the glob $2.
-wait_row_like() {
-    local tries=0
-    # shellcheck disable=SC2053
-    while [[ "$(row "$1")" != $2 ]]; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then
-            fail "row $1 is '$(row "$1")', wanted $2"
-            return 1
-        fi
-        sleep 0.05
-    done
 }
 keys() { tmx send-keys -t run "$@"; sleep 0.15; }
 

@@ -8,22 +8,6 @@ set -u
 setup_program=$(realpath "$2")
 source "$(dirname "${BASH_SOURCE[0]}")/../testing/tmux_session.sh"
 
-# Waits up to 5 s for the run to end; its exit status in $status.
-wait_end() {
-    local tries=0
-    while [ ! -s "$scratch/status" ]; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then
-            fail "setup did not end"
-            status=none
-            return 1
-        fi
-        sleep 0.05
-    done
-    sleep 0.1
-    status=$(cat "$scratch/status")
-}
-
 # The terminal's modes after the run equal those before it.
 check_modes() {
     if ! cmp -s "$scratch/modes.before" "$scratch/modes.after"; then
