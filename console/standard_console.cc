@@ -128,7 +128,7 @@ int16_t startConsole(ConsoleUse use) {
 }
 
 int brokenOffStatus() {
-    int signal = breakSignal();
+    int signal = breakSignalNumber();
     return signal != 0 ? SignalStatusBase + signal : BreakKeyStatus;
 }
 

@@ -78,7 +78,8 @@ void TerminalConsole::gatherKeys() {
             outBuffer += translator.caps.audibleBell;
             flush();
         }
-        if (!keyBytesHeld(decoder)) return;
+        // Keys decoded go first; a sequence still begun waits at the next call.
+        if (!keyBytesHeld(decoder) || keyCodeReady(decoder)) return;
     }
 }
 

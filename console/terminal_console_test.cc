@@ -141,7 +141,7 @@ TEST_F(PipeTerminal, EndOfInputBreaksOff) {
     endInput();
     EXPECT_EQ(console->readKeyCode(), 'y');
     EXPECT_THROW(console->keyWaiting(), BreakRequested);
-    EXPECT_EQ(breakSignal(), 0);  // not a signal: exit status 130
+    EXPECT_EQ(breakSignalNumber(), 0);  // not a signal: exit status 130
 }
 
 // Runs `body` in a child process that ends with the number of the break
@@ -154,7 +154,7 @@ template <typename Body>
     try {
         body();
     } catch (const BreakRequested&) {
-        _exit(breakSignal());
+        _exit(breakSignalNumber());
     }
     _exit(100);
 }

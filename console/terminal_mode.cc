@@ -118,7 +118,7 @@ void catchBreakSignals() {
 
 bool breakSignalled() { return signalled != 0; }
 
-int breakSignal() { return signalled; }
+int breakSignalNumber() { return signalled; }
 
 void noteTerminalGone() { noteSignal(SIGHUP); }
 

@@ -29,7 +29,7 @@ bool breakSignalled();
 
 // The number of the first of those signals; SIGHUP after noteTerminalGone;
 // 0 when none came.
-int breakSignal();
+int breakSignalNumber();
 
 // The terminal cannot be written any more: the run ends as on a hang-up.
 void noteTerminalGone();
