@@ -5,15 +5,22 @@
 
 #include <cerrno>
 
+namespace {
+
+bool outputFailed = false;
+
+}  // namespace
+
 bool writeAll(int fd, const char* bytes, size_t count) {
     while (count > 0) {
         ssize_t put = ::write(fd, bytes, count);
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            if (errno == EAGAIN) {
-                pollfd writable = {fd, POLLOUT, 0};
-                if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
-            }
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && errno == EAGAIN) {
+            pollfd writable = {fd, POLLOUT, 0};
+            if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
+        }
+        if (put <= 0) {
+            outputFailed = true;
             return false;
         }
         bytes += put;
@@ -21,3 +28,5 @@ bool writeAll(int fd, const char* bytes, size_t count) {
     }
     return true;
 }
+
+bool consoleOutputFailed() { return outputFailed; }

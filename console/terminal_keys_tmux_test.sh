@@ -19,12 +19,15 @@ echo \$? >"$scratch/status.new"
 mv "$scratch/status.new" "$scratch/status"
 exec sleep 600
 SCRIPT
-# start_run COLUMNS ROWS [DELAY], in an empty work folder.
+# start_run COLUMNS ROWS [DELAY] [unsavable], in an empty work folder;
+# "unsavable" makes every save fail: ORBIT.CNF leads into a folder that does
+# not exist (nothing to load, and nowhere to save, even for the superuser).
 start_run() {
     tmx kill-session -t run 2>/dev/null
     rm -f "$scratch/status" "$scratch/setup.pid" "$scratch/pane.bytes"
     rm -rf "$scratch/work"
     mkdir "$scratch/work"
+    [ "${4:-}" = unsavable ] && ln -s missing/ORBIT.CNF "$scratch/work/ORBIT.CNF"
     tmx new-session -d -s run -x "$1" -y "$2" "bash --norc --noprofile $scratch/run.sh ${3:-0}"
     tmx pipe-pane -t run -o "cat >>$scratch/pane.bytes"
 }
@@ -100,8 +103,7 @@ wait_end
 [ "$status" = 130 ] || fail "Ctrl-C: status $status, wanted 130"
 
 # A note takes the key line's place on row 25 until the next full redraw.
-start_run 80 25
-mkdir "$scratch/work/ORBIT.CNF"  # the save cannot be done
+start_run 80 25 0 unsavable
 wait_row 3 "$MainTitle"
 # (Escape and a digit sent at once would be Alt with the digit.)
 keys Escape; keys 1 Enter 1 Enter
@@ -124,8 +126,7 @@ wait_end
 
 # 80 x 24: accepted, no key line, nothing scrolled away by the list's last
 # line, and a note below the menu's items.
-start_run 80 24
-mkdir "$scratch/work/ORBIT.CNF"
+start_run 80 24 0 unsavable
 wait_row 3 "$MainTitle"
 wait_row 11 "    選択番号[  ０]"
 [ -z "$(row 24)" ] || fail "24 rows: row 24 is '$(row 24)'"
