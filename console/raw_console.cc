@@ -23,6 +23,7 @@ bool RawConsole::fill(int milliseconds) {
     // A break signal (when setup catches them) wakes the wait.
     pollfd fds[2] = {{input, POLLIN, 0}, {breakWakeDescriptor(), POLLIN, 0}};
     int ready = ::poll(fds, 2, milliseconds);
+    if (fds[1].revents != 0) drainWakeDescriptor();  // the caller looks at the signals
     if (ready <= 0 || fds[0].revents == 0) return false;
     ssize_t got = ::read(input, pending, sizeof pending);
     if (got <= 0) {

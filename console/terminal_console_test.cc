@@ -101,33 +101,62 @@ TEST_F(PipeTerminal, TerminalKeysOnlyThroughReadTerminalKey) {
     EXPECT_EQ(console->readKeyCode(), 'y');
 }
 
-TEST_F(PipeTerminal, OutputIsTranslatedAndFlushedBeforeAKeyWait) {
-    const char* text = "\x1b[>5h終了";
+TEST_F(PipeTerminal, ScreenIsDrawnBeforeAKeyWaitAndOnlyChangesFollow) {
+    const char* text = "\x1b[>5h\x1b[2;3H終了";
     console->write(text, std::string(text).size());
-    EXPECT_EQ(screenBytes(), "");
+    EXPECT_EQ(screenBytes(), "");  // nothing before the key wait
     type("z");
-    EXPECT_TRUE(console->keyWaiting());
-    EXPECT_EQ(screenBytes(), "\x1b[?25l" + std::string(reinterpret_cast<const char*>(u8"終了")));
+    EXPECT_EQ(console->readKeyCode(), 'z');
+    EXPECT_EQ(screenBytes(), "\x1b[m\x1b[H\x1b[2J\x1b[2;3H" + std::string(reinterpret_cast<const char*>(u8"終了")) +
+                                 "\x1b[?25l");
+    // The same text again changes nothing on the screen; one character does.
+    console->write(text, std::string(text).size());
+    const char* change = "\x1b[2;5H始";
+    console->write(change, std::string(change).size());
+    type("z");
+    EXPECT_EQ(console->readKeyCode(), 'z');
+    EXPECT_EQ(screenBytes(), reinterpret_cast<const char*>(u8"\b\b始"));
 }
 
 TEST_F(PipeTerminal, CharacterWithoutCp932FormRingsTheBell) {
     type("\xf0\x9f\x98\x80z");
     EXPECT_EQ(console->readKeyCode(), 'z');
-    EXPECT_EQ(screenBytes(), "\a");
+    EXPECT_NE(screenBytes().find('\a'), std::string::npos);
 }
 
-TEST_F(PipeTerminal, KeyLineIsDrawnAtAKeyWaitWhenDue) {
+TEST_F(PipeTerminal, KeyLineStandsOnRow25WhereTheProgramLeftItBlank) {
     console->setKeyLine("KEYS");
-    const std::string menu = "\x1b[3;1H\x1b[0J\x1b[3;5Hmenu";
+    const std::string menu = "\x1b[>5h\x1b[3;1H\x1b[0J\x1b[3;5Hmenu";
     console->write(menu.data(), menu.size());
-    type("abc");
+    type("abcde");
     console->readKeyCode();
-    EXPECT_EQ(screenBytes(), "\x1b[3;1H\x1b[J\x1b[3;5Hmenu\x1b[25;1H\x1b[mKEYS\x1b[K\x1b[3;9H");
+    std::string drawn = screenBytes();
+    EXPECT_NE(drawn.find("KEYS"), std::string::npos) << drawn;  // where: the tmux test
     console->readKeyCode();
     EXPECT_EQ(screenBytes(), "");  // unchanged: not drawn again
     console->setKeyLine("OTHER");
     console->readKeyCode();
-    EXPECT_EQ(screenBytes(), "\x1b[25;1H\x1b[mOTHER\x1b[K\x1b[3;9H");
+    EXPECT_NE(screenBytes().find("OTHER"), std::string::npos);
+    // A note takes the row; the key line comes back when the row is erased.
+    const std::string note = "\x1b[25;5H\x1b[31mNOTE\x1b[0m";
+    console->write(note.data(), note.size());
+    console->readKeyCode();
+    drawn = screenBytes();
+    EXPECT_NE(drawn.find("NOTE"), std::string::npos) << drawn;
+    EXPECT_EQ(drawn.find("OTHER"), std::string::npos) << drawn;
+    const std::string erase = "\x1b[3;1H\x1b[0J";
+    console->write(erase.data(), erase.size());
+    console->readKeyCode();
+    EXPECT_NE(screenBytes().find("OTHER"), std::string::npos);
+}
+
+TEST_F(PipeTerminal, NoKeyLineOn24Rows) {
+    console->renderer.rows = 24;
+    EXPECT_EQ(console->shownRows(), 24);
+    console->setKeyLine("KEYS");
+    type("a");
+    console->readKeyCode();
+    EXPECT_EQ(screenBytes().find("KEYS"), std::string::npos);
 }
 
 TEST_F(PipeTerminal, CtrlCBreaksOffForGood) {

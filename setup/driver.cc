@@ -87,6 +87,8 @@ void* obtainZeroed(size_t size) {
     return block;
 }
 
+bool savedAtExit = false;
+
 // Runs the exit dialogue. Whether setup ends; `saveFailed` is the note
 // to show when the operator chose to save and the save was not done.
 bool runExitDialogue(const char*& saveFailed) {
@@ -101,7 +103,9 @@ bool runExitDialogue(const char*& saveFailed) {
     drawSelectionMenu(SaveMenu);
     setKeyHint(SaveKeyHint);
     if (selectFromMenu(SaveMenu) != SaveYes) return true;
-    return saveConfigurationChecked(saveFailed) == 0;
+    if (saveConfigurationChecked(saveFailed) != 0) return false;
+    savedAtExit = true;
+    return true;
 }
 
 }  // namespace
@@ -194,6 +198,8 @@ void prepareMenus() {
     prepareMenuDesignMenus();
     prepareBoardMenus();
 }
+
+bool configurationSaved() { return savedAtExit; }
 
 int prepareSetup() {
     if (Prepared) return 0;
