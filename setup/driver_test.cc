@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "screen/key_line.h"
 #include "setup/setup_config.h"
 #include "store/config_file.h"
 #include "testing/fake_console.h"
@@ -239,6 +240,32 @@ TEST_F(Driver, ExitDialogueKnowsWhetherAnythingIsUnsaved) {
             TearDown();
             SetUp();
         }
+    }
+}
+
+TEST_F(Driver, KeyLinesSayWhatTheKeysAndAnswersDo) {
+    const struct {
+        const char* what;
+        bool withFile;
+        std::string keys;  // the run breaks off where they end
+        const char* hint;  // the key line then
+    } cases[] = {
+        {"first main menu without a file", false, "", "ORBIT.CNFがありません. 初期値で始めます. 保存すると"},
+        {"first main menu with a file", true, "", "Enter 決定  Esc 終了"},
+        {"main menu again", false, "\x1b\x1b", "Enter 決定  Esc 終了"},
+        {"exit dialogue", true, "\x1b", "変更はありません.  0 続ける  1 保存して終了  2 保存せず終了"},
+        {"exit dialogue after a change", true, "3\r\r4\r\x1b\x1b\x1b", "変更があります. 保存していません.  0 続ける"},
+        {"save question", true, "\x1b" "1\r", "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了"},
+        {"board list", true, "3\r", "PgUp PgDn ページ"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dos.files.clear();
+        if (c.withFile) dos.files["ORBIT.CNF"] = freshDefaultsImage("Z:\\BBS");
+        run(c.keys);
+        EXPECT_NE(std::string(currentKeyHint()).find(c.hint), std::string::npos) << currentKeyHint();
+        TearDown();
+        SetUp();
     }
 }
 
