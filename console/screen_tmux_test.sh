@@ -93,7 +93,7 @@ check_menu "２" "80 x 24"
 [ -z "$(row 24)" ] || fail "80 x 24: row 24 is '$(row 24)'"
 tmx resize-window -t run -x 80 -y 25
 check_menu "２" "back to 80 x 25"
-wait_row_like 25 "ORBIT.CNFがありません. 初期値で始めます.*"
+wait_row_like 25 "ORBIT.CNFがないので初期値で始めます. 保存先: *"
 
 # SIGTSTP: the shell's screen and modes while stopped; fg: all back.
 kill -s TSTP "$pid"

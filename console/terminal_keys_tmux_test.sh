@@ -45,7 +45,7 @@ SaveFailed="    設定を保存できませんでした."
 # says that there is no ORBIT.CNF yet.
 start_run 80 25
 wait_row 3 "$MainTitle"
-wait_row_like 25 "ORBIT.CNFがありません. 初期値で始めます. 保存すると*"
+wait_row_like 25 "ORBIT.CNFがないので初期値で始めます. 保存先: *"
 keys Escape
 wait_row 3 "$ExitTitle"
 wait_row 25 "変更はありません.  0 続ける  1 保存して終了  2 保存せず終了"
@@ -71,7 +71,7 @@ keys Home
 wait_row 11 "    選択番号[  ０]"
 keys End Enter
 wait_row 3 "$BoardTitle"
-wait_row_like 25 "*移動  *PgUp PgDn ページ  Home End 先頭 末尾  Enter 決定  Esc 戻る"
+wait_row_like 25 "*移動  *PgUp PgDn 頁  Home End  0-9 番号  / 検索  Enter 決定  Esc 戻る"
 keys End
 wait_row 5 "  81 ----<未定義>----"
 wait_row 24 " 100 ----<未定義>----"
@@ -113,7 +113,7 @@ wait_row 11 "    選択番号[  １]"
 wait_row 25 "$SaveFailed"
 keys 3 Enter
 wait_row 3 "$BoardTitle"
-wait_row_like 25 "*PgUp PgDn ページ*"
+wait_row_like 25 "*PgUp PgDn 頁*"
 
 # Keys typed before setup starts are taken: "3" moves the main menu's cursor.
 start_run 80 25 1

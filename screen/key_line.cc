@@ -7,7 +7,7 @@
 #include "screen/shown_text.h"
 
 const char* const ListKeyHint =
-    "↑↓ 移動  ←→ PgUp PgDn ページ  Home End 先頭 末尾  Enter 決定  Esc 戻る";
+    "↑↓ 移動  ←→ PgUp PgDn 頁  Home End  0-9 番号  / 検索  Enter 決定  Esc 戻る";
 const char* const TextFieldKeyHint = "文字を入力  Enter 確定  Esc 取消  BS ← 削除";
 const char* const NumberFieldKeyHint = "0-9 数字  Enter 確定  Esc 取消  BS ← 削除";
 

@@ -14,6 +14,7 @@
 #include "setup/setup_config.h"
 #include "store/config_file.h"
 #include "store/dos.h"
+#include "store/sjis.h"
 
 SelectionMenu MainMenu;
 SelectionMenu ExitMenu;
@@ -133,8 +134,23 @@ const char* loadedFileNote(int64_t fileSize) {
 const char* missingFileHint() {
     char directory[DirectoryBufferSize];
     dosServices().currentDirectory(directory, sizeof directory);
-    std::snprintf(NoteText, sizeof NoteText, "%sがありません. 初期値で始めます. 保存すると%s\\%sを作ります.",
-                  ConfigFileName, directory, ConfigFileName);
+    char path[DirectoryBufferSize + 16];
+    std::snprintf(path, sizeof path, "%s\\%s", directory, ConfigFileName);
+    int length = std::snprintf(NoteText, sizeof NoteText, "%sがないので初期値で始めます. 保存先: ",
+                               ConfigFileName);
+    // The end of the path says the most: a path too long for the key line
+    // keeps its last characters behind "...".
+    size_t room = static_cast<size_t>(KeyHintColumns - length);
+    size_t pathLength = std::strlen(path);
+    if (pathLength > room) {
+        const char* tail = path + pathLength - (room - 3);
+        // Start on a whole character: step from the front over lead bytes.
+        const char* at = path;
+        while (at < tail) at += isLeadByte(static_cast<unsigned char>(*at)) && at[1] != '\0' ? 2 : 1;
+        std::snprintf(NoteText + length, sizeof NoteText - length, "...%s", at);
+    } else {
+        std::snprintf(NoteText + length, sizeof NoteText - length, "%s", path);
+    }
     return NoteText;
 }
 
