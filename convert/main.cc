@@ -6,6 +6,7 @@
 #include "console/message_console.h"
 #include "console/terminal_mode.h"
 #include "convert/driver.h"
+#include "store/config_lock.h"
 #include "store/temporary_files.h"
 
 namespace {
@@ -21,14 +22,21 @@ const ProgramDescription Convert = {
     "終了状態: 0 ORBIT.CNF を書いた、1 失敗（ORBIT.CNF は元のまま）、2 引数の誤り\n",
 };
 
+// What a signal that ends the run removes: a save's temporary file and the
+// lock file (async-signal-safe).
+void removeOwnFilesNow() {
+    removeTemporaryFileNow();
+    removeLockFileNow();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int status = takeStandardArguments(argc, argv, Convert);
     if (status >= 0) return status;
     // A signal that ends convert removes the temporary file of a save being
-    // written; INT, TERM and HUP end it the same way.
-    setFatalSignalCleanup(removeTemporaryFileNow);
+    // written and the lock file; INT, TERM and HUP end it the same way.
+    setFatalSignalCleanup(removeOwnFilesNow);
     catchFatalSignals();
     endOnBreakSignals();
     startMessageConsole();

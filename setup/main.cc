@@ -14,6 +14,7 @@
 #include "setup/driver.h"
 #include "store/config_file.h"
 #include "store/dos_names.h"
+#include "store/config_lock.h"
 #include "store/temporary_files.h"
 
 namespace {
@@ -51,13 +52,21 @@ const ProgramDescription Setup = {
     "130 中断（保存なし）\n",
 };
 
+// What a signal that ends the run removes: a save's temporary file and the
+// lock file (async-signal-safe).
+void removeOwnFilesNow() {
+    removeTemporaryFileNow();
+    removeLockFileNow();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     int arguments = takeStandardArguments(argc, argv, Setup);
     if (arguments >= 0) return arguments;
-    // A fatal signal removes the temporary file of a save being written.
-    setFatalSignalCleanup(removeTemporaryFileNow);
+    // A fatal signal removes the temporary file of a save being written and
+    // the lock file.
+    setFatalSignalCleanup(removeOwnFilesNow);
     int prepared = prepareSetup();
     if (prepared != 0) return prepared;
     if (startConsole(ConsoleUse::FullScreen) != 0) {

@@ -1,6 +1,9 @@
 #include "store/config_lock.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,8 @@ constexpr int MostAttempts = 8;
 int16_t heldHandle = NoHandle;
 bool removeOnUnlock = false;
 char heldName[PathLimit];
+// Whether heldName is our locked lock file, for removeLockFileNow.
+volatile sig_atomic_t lockFileHeld = 0;
 int fault = 0;
 long holder = 0;
 
@@ -105,6 +110,7 @@ int16_t lockConfiguration(const char* fileName) {
         if (writeBlock(handle, text, 0) == 0) writeBlock(handle, text, static_cast<uint16_t>(length));
         heldHandle = handle;
         removeOnUnlock = true;
+        lockFileHeld = 1;
         return 0;
     }
     return refuse(EAGAIN);
@@ -115,9 +121,16 @@ long lockHolder() { return holder; }
 
 void unlockConfiguration() {
     if (heldHandle == NoHandle) return;
+    // From here on a signal leaves the name alone: once the file is gone
+    // another run may make and lock a new one under it.
+    lockFileHeld = 0;
     // Removed while still locked, so no run ever locks a removed file.
     if (removeOnUnlock) dosServices().removeFile(heldName);
     closeFile(heldHandle);
     heldHandle = NoHandle;
     removeOnUnlock = false;
+}
+
+void removeLockFileNow() {
+    if (lockFileHeld) ::unlink(heldName);
 }

@@ -71,6 +71,37 @@ TEST(ConfigLock, NeverHoldsAFileThatItsHolderRemoved) {
     unlockConfiguration();
 }
 
+// A run that a signal ends removes its lock file, but never one that another
+// run made after ours was removed or while the configuration itself was locked.
+TEST(ConfigLock, SignalPathRemovesOnlyTheLockFileStillHeld) {
+    ScratchDirectory scratch;
+    ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+    removeLockFileNow();
+    EXPECT_EQ(scratch.readFile("ORBIT.LCK"), "<missing>");
+    unlockConfiguration();
+
+    ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+    unlockConfiguration();
+    scratch.writeFile("ORBIT.LCK", "99999\n");  // the next run's
+    removeLockFileNow();
+    EXPECT_EQ(scratch.readFile("ORBIT.LCK"), "99999\n");
+
+    scratch.writeFile("ORBIT.CNF", "data");
+    ::unlink("ORBIT.LCK");
+    FaultyDos refusing(dosServices());
+    refusing.everyCall = "create";
+    refusing.error = EACCES;
+    {
+        ScopedDosServices scope(refusing);
+        ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+    }
+    scratch.writeFile("ORBIT.LCK", "99999\n");
+    removeLockFileNow();
+    EXPECT_EQ(scratch.readFile("ORBIT.LCK"), "99999\n");
+    EXPECT_EQ(scratch.readFile("ORBIT.CNF"), "data");
+    unlockConfiguration();
+}
+
 // A folder that refuses the lock file: the configuration itself is locked.
 TEST(ConfigLock, WithoutALockFileTheFileItselfIsLocked) {
     ScratchDirectory scratch;
