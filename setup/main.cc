@@ -49,7 +49,7 @@ const ProgramDescription Setup = {
     "ORBIT.CNF（49706 バイト）を書きます。ファイル名の大文字と小文字は区別しません。\n"
     "端末では矢印キー、Return、Escape で操作し、Ctrl-C は保存せずに終わります。\n"
     "終了状態: 0 終了、1 起動できない（読めない、使用中、画面が使えない）、2 引数の誤り、\n"
-    "130 中断（保存なし）\n",
+    "130 中断（保存なし）、128+n 信号 n で終了（保存なし）\n",
 };
 
 // What a signal that ends the run removes: a save's temporary file and the
