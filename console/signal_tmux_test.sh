@@ -89,6 +89,20 @@ for signal in PIPE XFSZ; do
     check_terminal "SIG$signal"
 done
 
+# setup with no room to write a file (ulimit -f 0): not killed by SIGXFSZ,
+# not even where it writes its lock file; the save fails with its note and
+# leaves nothing behind.
+start_run "ulimit -f 0 && exec '$setup_program'"
+if wait_row 3 "$MainTitle"; then
+    tmx send-keys -t run Escape; sleep 0.2
+    tmx send-keys -t run 1 Enter; wait_row 3 "    設定を保存します."
+    tmx send-keys -t run 1 Enter; wait_row 25 "    設定を保存できませんでした."
+    tmx send-keys -t run C-c
+    wait_end "setup, ulimit -f 0" && [ "$status" = 130 ] || fail "setup, ulimit -f 0: status $status, wanted 130"
+    check_terminal "setup, ulimit -f 0"
+    [ -z "$(ls -A "$scratch/work")" ] || fail "setup, ulimit -f 0: left in the folder: $(ls -A "$scratch/work")"
+fi
+
 # convert with no room to write ORBIT.CNF (ulimit -f 0): not killed by
 # SIGXFSZ; it says the write failed, and every message before it is shown.
 start_run "cp '$examples'/*.TXT . && ulimit -f 0 && exec '$convert_program'"

@@ -65,8 +65,11 @@ int main(int argc, char** argv) {
     int arguments = takeStandardArguments(argc, argv, Setup);
     if (arguments >= 0) return arguments;
     // A fatal signal removes the temporary file of a save being written and
-    // the lock file.
+    // the lock file. From the start: the lock is taken (and its file written,
+    // which SIGXFSZ must not end) before the screen is.
     setFatalSignalCleanup(removeOwnFilesNow);
+    catchFatalSignals();
+    endOnBreakSignals();
     int prepared = prepareSetup();
     if (prepared != 0) return prepared;
     if (startConsole(ConsoleUse::FullScreen) != 0) {
