@@ -59,7 +59,7 @@ if LC_ALL=C grep -q $'[^\r]$' "$work/sjis/MENU.TXT"; then fail "MENU.TXT has a l
 # UTF-8 sources: convert reads them as the same text in CP932. A convert
 # that reads UTF-8 itself (its usage says so) is given them as they are.
 mkdir "$work/utf8"
-runIn "$work/bbs" --utf8 -o "$work/utf8"
+runIn "$work/bbs" --utf8 -o"$work/utf8"  # the folder joined to -o, as getopt takes it
 expectStatus "$work/bbs" 0 "decompile --utf8"
 if (mkdir "$work/probe" && cd "$work/probe" && "$convert" --help 2>/dev/null) | iconv -f CP932 -t UTF-8 2>/dev/null | grep -q "UTF-8"; then
     mkdir "$work/utf8-direct"
