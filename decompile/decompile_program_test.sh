@@ -129,6 +129,14 @@ runIn "$work/trouble" -o /proc
 expectStatus "$work/trouble" 2 "a folder that takes no file"
 [ -z "$(ls "$work/trouble" | grep TXT)" ] || fail "trouble left sources: $(ls "$work/trouble")"
 
+# A write that the file size limit refuses fails as any other, leaving nothing.
+mkdir "$work/limit"
+cp "$work/original.cnf" "$work/limit/ORBIT.CNF"
+status=0
+(cd "$work/limit" && ulimit -f 0 && "$decompile" > /dev/null 2>&1) || status=$?
+[ "$status" = 2 ] || fail "under ulimit -f 0: exit status $status, want 2"
+[ "$(ls "$work/limit")" = ORBIT.CNF ] || fail "under ulimit -f 0 left $(ls "$work/limit" | tr '\n' ' ')"
+
 runIn "$work/trouble" --help
 expectStatus "$work/trouble" 0 "--help"
 grep -q "終了状態" "$work/trouble/out" || fail "--help does not tell the exit statuses"

@@ -2,6 +2,7 @@
 
 #include "store/dos.h"
 #include "store/dos_names.h"
+#include "store/temporary_files.h"
 
 const char* const SourceFileNames[SourceFileCount] = {"HOST.TXT", "MENU.TXT", "BBS.TXT"};
 
@@ -51,6 +52,7 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], std::strin
             if (handle == NoHandle) {
                 result = -1;
             } else {
+                noteTemporaryFile(temporaries[i]);
                 ++made;
                 // A new source is made as any new file; a replaced one keeps
                 // the permission bits of the file it replaces.
@@ -81,17 +83,22 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], std::strin
         }
     }
     int placed = 0;
-    for (; placed < made && result == 0; ++placed)
+    for (; placed < made && result == 0; ++placed) {
         if (dos.renameFile(temporaries[placed], targets[placed]) != 0) {
             failed = targets[placed];
             result = -1;
             break;
         }
+        forgetTemporaryFile(temporaries[placed]);
+    }
     if (result != 0) {
         for (int i = 0; i < placed; ++i) dos.removeFile(targets[i]);
         for (int i = 0; i < made; ++i) {
             if (keeping[i]) dos.renameFile(kept[i], targets[i]);
-            dos.removeFile(temporaries[i]);
+            if (i >= placed) {
+                dos.removeFile(temporaries[i]);
+                forgetTemporaryFile(temporaries[i]);
+            }
         }
         return result;
     }
