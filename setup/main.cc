@@ -44,12 +44,15 @@ std::string configurationPath() {
 const ProgramDescription Setup = {
     "orbit-setup",
     "使い方: orbit-setup [--help] [--version]\n"
-    "現在のフォルダの ORBIT.CNF（ホストプログラム「軌道」の設定ファイル）を 80桁 x 25行の\n"
-    "画面で編集します。ORBIT.CNF がなければ既定値から始め、終了のときに保存を選ぶと\n"
-    "ORBIT.CNF（49706 バイト）を書きます。ファイル名の大文字と小文字は区別しません。\n"
+    "現在のフォルダの ORBIT.CNF（ホストプログラム「軌道」の設定ファイル）を\n"
+    "80桁 x 25行の画面（端末は 80桁 x 24行以上）で編集します。ORBIT.CNF がなければ\n"
+    "既定値から始め、終了のときに保存を選ぶと ORBIT.CNF（49706 バイト）を書きます。\n"
+    "ファイル名の大文字と小文字は区別しません。\n"
+    "保存のときは前の ORBIT.CNF を ORBIT.BAK に残します。\n"
     "端末では矢印キー、Return、Escape で操作し、Ctrl-C は保存せずに終わります。\n"
-    "終了状態: 0 終了、1 起動できない（読めない、使用中、画面が使えない）、2 引数の誤り、\n"
-    "130 中断（保存なし）、128+n 信号 n で終了（保存なし）\n",
+    "終了状態: 0 終了、1 起動できない（読めない、使用中、画面が使えない）、\n"
+    "2 引数の誤り、130 Ctrl-C かキー入力の終わりで中断、128+n シグナル n で終了\n"
+    "（130 と 128+n のときは何も保存しません）\n",
 };
 
 // What a signal that ends the run removes: a save's temporary file and the
