@@ -111,6 +111,9 @@ size_t TerminalConsole::readInput(char* bytes, size_t size) {
     ssize_t got = ::read(input, bytes, size);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
     if (got < 0 && errno == EIO) noteTerminalGone();
+    // A terminal in our raw mode has no end of input: it was hung up (the
+    // window closed while SIGHUP is ignored).
+    if (got == 0 && ownsModes) noteTerminalGone();
     if (got <= 0) {
         inputEnded = true;
         throw BreakRequested{};

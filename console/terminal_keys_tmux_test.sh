@@ -2,7 +2,7 @@
 # setup under tmux at 80 x 25 and 80 x 24: the key line on row 25, notes
 # on 24 rows, keys typed before setup started, the terminal's own keys
 # (Home, End, PageUp, PageDown, Alt with a letter, a character without a
-# CP932 form) and the exit status of a hang-up.
+# CP932 form) and the exit status of a hang-up, also of a closed window.
 # Usage: bash console/terminal_keys_tmux_test.sh <convert> <setup>
 set -u
 
@@ -150,6 +150,18 @@ wait_row 3 "$MainTitle"
 kill -s HUP "$(cat "$scratch/setup.pid")"
 wait_end
 [ "$status" = 129 ] || fail "SIGHUP: status $status, wanted 129"
+
+# The window closed while SIGHUP is ignored (as under nohup): the terminal
+# is gone all the same, and the run ends as on a hang-up.
+tmx kill-session -t run 2>/dev/null
+rm -f "$scratch/status"
+rm -rf "$scratch/work"
+mkdir "$scratch/work"
+tmx new-session -d -s run -x 80 -y 25 "trap '' HUP; bash --norc --noprofile $scratch/run.sh 0"
+wait_row 3 "$MainTitle"
+tmx kill-session -t run
+wait_end
+[ "$status" = 129 ] || fail "window closed, SIGHUP ignored: status $status, wanted 129"
 
 # Smaller than 80 x 24 is refused.
 start_run 80 23
