@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # setup's screen on a real terminal through resizing and suspending: under
 # tmux the window shrinks below 80 x 24 and grows back, setup is stopped by
-# Ctrl-Z and taken back with fg, stopped by SIGTSTP and SIGSTOP and
-# continued; each time the screen comes back as it was and the keys work, and
-# while stopped the shell has its screen and its terminal modes.
+# Ctrl-Z and taken back with fg (or ended with kill), stopped by SIGTSTP and
+# SIGSTOP and continued; each time the screen comes back as it was and the
+# keys work, and while stopped the shell has its screen and its terminal
+# modes.
 # Usage: bash console/screen_tmux_test.sh <convert> <setup>
 set -u
 
@@ -149,6 +150,22 @@ tmx send-keys -t run C-c
 wait_line "setup: 中断しました. ORBIT.CNFは保存していません." "Ctrl-C after fg: no line on ORBIT.CNF"
 tmx send-keys -t run 'echo "after $?"' Enter
 wait_line "after 130" "Ctrl-C after fg: status not 130"
+
+# A stopped setup ended with `kill %1` (SIGTERM, then SIGCONT from the
+# shell): it ends at once, leaving the shell's screen and modes alone.
+modes=$(pane_modes)
+tmx send-keys -t run "clear; '$setup_program'" Enter
+wait_row 3 "$MainTitle"
+tmx send-keys -t run C-z
+wait_line ".*Stopped.*" "Ctrl-Z before kill: the shell does not report the job stopped"
+tmx send-keys -t run "kill %1" Enter
+# (The line comes as a background job's, after the shell's prompt.)
+wait_line ".*setup: 中断しました. ORBIT.CNFは保存していません." "kill %1: no line on ORBIT.CNF"
+tmx send-keys -t run "" Enter
+wait_line ".*Exit 143.*" "kill %1: the job did not end with status 143"
+[ "$(alternate)" = 0 ] || fail "kill %1: alternate screen on"
+[ "$(pane_modes)" = "$modes" ] || fail "kill %1: the shell's modes changed"
+[ -z "$(ls -A "$scratch/work")" ] || fail "kill %1: left in the folder: $(ls -A "$scratch/work")"
 
 if [ $failures -gt 0 ]; then
     echo "$failures check(s) failed"

@@ -121,7 +121,7 @@ int16_t startFullScreen(bool keysFromTerminal) {
     int columns = ScreenColumns;
     if (screen) terminalSize(STDOUT_FILENO, columns, rows);
     std::string closing = screen ? screenLeavingText(caps, std::min(rows, ScreenRows)) : std::string();
-    setClosingText(STDOUT_FILENO, closing.c_str());
+    setClosingText(STDOUT_FILENO, closing.c_str(), closing.size());
     if (keysFromTerminal && enterRawMode(STDIN_FILENO) != 0) {
         std::fprintf(stderr, "setup: cannot set the terminal's modes\n");
         return -1;
@@ -176,11 +176,12 @@ int16_t startConsole(ConsoleUse use) {
 void stopConsole() {
     flushConsole();
     terminal.flush();
-    if (screenOnTerminal) {
+    // Ended while stopped, the shell's screen is already back.
+    if (screenOnTerminal && !terminalGivenBack()) {
         std::string leaving = screenLeavingText(terminal.translator.caps, terminal.renderer.rows);
         writeAll(STDOUT_FILENO, leaving.data(), leaving.size());
-        screenOnTerminal = false;
     }
+    screenOnTerminal = false;
     setClosingText(-1, "");  // written just above
     restoreTerminalMode();
 }
@@ -188,8 +189,9 @@ void stopConsole() {
 void setLineAfterInterruption(const char* cp932Text) {
     if (!screenOnTerminal) return;
     std::string closing = screenLeavingText(terminal.translator.caps, terminal.renderer.rows);
+    size_t screenPart = closing.size();
     closing += terminalText(cp932Text) + "\r\n";
-    setClosingText(STDOUT_FILENO, closing.c_str());
+    setClosingText(STDOUT_FILENO, closing.c_str(), screenPart);
 }
 
 void printLineAfterScreen(const char* cp932Text, const char* verbatim) {

@@ -139,10 +139,13 @@ void TerminalConsole::suspend() {
         std::string leaving = screenLeavingText(translator.caps, renderer.rows);
         writeAll(output, leaving.data(), leaving.size());
     }
-    if (ownsModes) leaveRawModeForNow();
+    leaveRawModeForNow();
     stopAsSuspended();
     takeResumeSignal();
-    if (ownsModes) takeRawModeAgain();
+    // Ended while stopped (`kill %1` sends SIGTERM, then SIGCONT): the
+    // terminal stays the shell's.
+    if (breakSignalled()) throw BreakRequested{};
+    takeRawModeAgain();
     if (fullScreen) outBuffer += translator.caps.enterAltScreen;
     fitToTerminal();
 }
@@ -224,6 +227,10 @@ void TerminalConsole::write(const char* bytes, size_t count) {
 }
 
 void TerminalConsole::flush() {
+    if (terminalGivenBack()) {
+        outBuffer.clear();  // the screen is the shell's now
+        return;
+    }
     if (modelled() && !tooSmall) {
         if (renderer.rows >= Pc98Rows && !keyHint.empty()) {
             // The key line stands on row 25 wherever the program left it blank.

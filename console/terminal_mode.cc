@@ -23,6 +23,8 @@ termios rawModes;
 volatile sig_atomic_t rawTerminal = -1;
 char closing[256];
 size_t closingLength = 0;
+size_t closingScreenLength = 0;  // the part that gives the screen back
+volatile sig_atomic_t givenBack = 0;  // the terminal is the shell's (stopped)
 volatile sig_atomic_t closingFd = -1;
 bool safetyNetRegistered = false;
 void (*volatile fatalCleanup)() = nullptr;
@@ -120,9 +122,10 @@ bool terminalSize(int fd, int& columns, int& rows) {
     return true;
 }
 
-void setClosingText(int fd, const char* text) {
+void setClosingText(int fd, const char* text, size_t screenPart) {
     closingFd = -1;  // a signal meanwhile writes nothing half-changed
     closingLength = std::min(std::strlen(text), sizeof closing - 1);
+    closingScreenLength = std::min(screenPart, closingLength);
     std::memcpy(closing, text, closingLength);
     if (!safetyNetRegistered) {
         std::atexit(restoreAtExit);
@@ -136,6 +139,13 @@ void writeClosingText() {
     closingFd = -1;
     const char* rest = closing;
     size_t left = closingLength;
+    if (givenBack) {
+        // Only the line: the screen is the shell's, and the write of a
+        // background job must not stop the program on its way out.
+        rest += closingScreenLength;
+        left -= closingScreenLength;
+        installHandler(SIGTTOU, SIG_IGN, 0);
+    }
     while (fd >= 0 && left > 0) {
         ssize_t put = ::write(fd, rest, left);
         if (put <= 0) break;
@@ -171,16 +181,27 @@ int16_t enterRawMode(int fd) {
 
 void leaveRawModeForNow() {
     if (rawTerminal >= 0) ::tcsetattr(rawTerminal, TCSADRAIN, &savedModes);
+    givenBack = 1;
 }
 
 void takeRawModeAgain() {
+    // In the background this stops the program (SIGTTOU) until it is in the
+    // foreground again.
     if (rawTerminal >= 0) ::tcsetattr(rawTerminal, TCSADRAIN, &rawModes);
+    givenBack = 0;
 }
+
+bool terminalGivenBack() { return givenBack != 0; }
 
 void restoreTerminalMode() {
     int fd = rawTerminal;
     if (fd < 0) return;
     rawTerminal = -1;
+    if (givenBack) {
+        // The shell's modes are in force, and the shell may be using them.
+        installHandler(SIGTTOU, SIG_IGN, 0);
+        return;
+    }
     ::tcsetattr(fd, TCSAFLUSH, &savedModes);
 }
 

@@ -1,6 +1,7 @@
 // The terminal's line discipline and the signals that end a run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // Whether descriptor `fd` is a terminal.
@@ -12,8 +13,10 @@ bool terminalSize(int fd, int& columns, int& rows);
 // The text (at most 255 bytes: attributes off, cursor shown, the shell's
 // screen back) that every way out writes to the screen `fd` before the
 // modes are put back: the normal end, exit(), and the fatal signals. An
-// empty text writes nothing.
-void setClosingText(int fd, const char* text);
+// empty text writes nothing. Its first `screenPart` bytes give the screen
+// back; while the terminal is given back (stopped by Ctrl-Z) only the rest
+// is written.
+void setClosingText(int fd, const char* text, size_t screenPart = 0);
 
 // Writes the closing text now, once; async-signal-safe. Later ways out
 // write nothing until setClosingText is called again.
@@ -27,11 +30,16 @@ void writeClosingText();
 // 0, or -1 when the modes cannot be read or set (nothing changed then).
 int16_t enterRawMode(int fd);
 
-// While the program is stopped (Ctrl-Z) the terminal has the modes saved by
-// enterRawMode; after it is continued, the raw modes again. Both do nothing
-// when the modes are not ours.
+// While the program is stopped (Ctrl-Z) the terminal is given back: it has
+// the modes saved by enterRawMode; after it is continued, the raw modes
+// again. The modes change only where they are ours.
 void leaveRawModeForNow();
 void takeRawModeAgain();
+
+// Whether the terminal is the shell's since leaveRawModeForNow: a run that
+// ends then (SIGTERM and SIGCONT to a stopped job) leaves its screen and
+// modes alone, and its last line goes out as a background job's would.
+bool terminalGivenBack();
 
 // Puts back the modes saved by enterRawMode; does nothing when none are
 // saved, so it is safe to call more than once. Async-signal-safe.

@@ -27,6 +27,20 @@ TEST(FatalSignals, CleanUpCloseAndEndByTheSignal) {
     }
 }
 
+// Stopped with the terminal given back to the shell, a program that a
+// signal ends leaves the shell's screen alone: only its line goes out.
+TEST(FatalSignals, WhileTheTerminalIsGivenBackOnlyTheLineIsWritten) {
+    EXPECT_EXIT(
+        {
+            catchFatalSignals();
+            setFatalSignalCleanup(sayCleaned);
+            setClosingText(STDERR_FILENO, "<screen back> line", 13);
+            leaveRawModeForNow();
+            raise(SIGUSR1);
+        },
+        testing::KilledBySignal(SIGUSR1), "^cleaned up line$");
+}
+
 TEST(FatalSignals, BreakSignalsEndAProgramWithoutAScreenAfterTheCleanUp) {
     EXPECT_EXIT(
         {
