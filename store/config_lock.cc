@@ -43,6 +43,7 @@ int16_t lockTheFileItself(const char* target) {
     if (handle == NoHandle) return errno == ENOENT ? 0 : refuse(errno);  // nothing to protect
     if (dos.lockFile(handle) != 0) {
         int cause = errno;
+        if (cause == EWOULDBLOCK) holder = dos.lockHolderOf(handle);
         closeFile(handle);
         return refuse(cause);
     }
@@ -72,7 +73,10 @@ int16_t lockConfiguration(const char* fileName) {
         if (handle == NoHandle) return lockTheFileItself(target);
         if (dos.lockFile(handle) != 0) {
             int cause = errno;
+            // A holder that has not yet written its id is found in the
+            // system's list of locks.
             if (cause == EWOULDBLOCK) holder = readHolder(handle);
+            if (cause == EWOULDBLOCK && holder == 0) holder = dos.lockHolderOf(handle);
             // A lock file of the holder's stays; one that we made in vain goes.
             if (cause != EWOULDBLOCK && created) dos.removeFile(heldName);
             closeFile(handle);

@@ -145,6 +145,22 @@ else
     [ "$status" -eq 0 ] || fail "setup in a closed folder: exit status $status"
     grep -q 'ORBIT.BAK' err.txt || fail "setup in a closed folder: the missing backup is not said"
     [ ! -e ORBIT.BAK ] && [ ! -e ORBIT.LCK ] || fail "setup in a closed folder: a file was made"
+    # While a setup holds ORBIT.CNF itself, convert names its process id.
+    rm -f keys
+    mkfifo keys
+    # Not through the function `as`, so that $! is setup's process id.
+    setpriv --reuid "$user" --regid "$user" --clear-groups "$setup" <keys >screen.out 2>screen.err &
+    holder=$!
+    exec 3>keys
+    waitFor '[ -s screen.out ]' || fail "setup in a closed folder did not start"
+    status=0
+    as "$convert" >out.bin || status=$?
+    [ "$status" -eq 1 ] || fail "convert beside a setup in a closed folder: exit status $status"
+    grep -q "$(printf 'プロセス番号 %s' "$holder" | iconv -f UTF-8 -t CP932)" out.bin ||
+        fail "convert's refusal in a closed folder does not name the holder"
+    exec 3>&-
+    wait "$holder"
+    holder=
     cd "$work" || exit 1
 
     # A file that the user may not write is refused, byte for byte kept.
