@@ -1,6 +1,9 @@
 #include "store/config_lock.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,7 @@ constexpr int MostAttempts = 8;
 int16_t heldHandle = NoHandle;
 bool removeOnUnlock = false;
 char heldName[PathLimit];
+volatile sig_atomic_t lockFileHeld = 0;  // heldName is ours to remove
 int fault = 0;
 long holder = 0;
 
@@ -109,6 +113,7 @@ int16_t lockConfiguration(const char* fileName) {
         if (writeBlock(handle, text, 0) == 0) writeBlock(handle, text, static_cast<uint16_t>(length));
         heldHandle = handle;
         removeOnUnlock = true;
+        lockFileHeld = 1;
         return 0;
     }
     return refuse(EAGAIN);
@@ -119,9 +124,14 @@ long lockHolder() { return holder; }
 
 void unlockConfiguration() {
     if (heldHandle == NoHandle) return;
+    lockFileHeld = 0;
     // Removed while still locked, so no run ever locks a removed file.
     if (removeOnUnlock) dosServices().removeFile(heldName);
     closeFile(heldHandle);
     heldHandle = NoHandle;
     removeOnUnlock = false;
+}
+
+void removeLockFileNow() {
+    if (lockFileHeld) ::unlink(heldName);
 }

@@ -83,6 +83,19 @@ holder=
 [ "$(stat -c %s ORBIT.CNF)" = 49706 ] || fail "the second save did not write ORBIT.CNF"
 [ "$(cat ORBIT.BAK)" = 'written by another program' ] || fail "the other program's file is not the backup"
 [ ! -e ORBIT.LCK ] || fail "setup left its lock file"
+# A signal that ends setup (keys and screen on pipes) takes the lock file
+# with it; ORBIT.CNF stays.
+cp ORBIT.CNF saved.cnf
+for signal in TERM HUP QUIT USR1; do
+    startSetup
+    waitFor '[ -s ORBIT.LCK ]' || fail "SIG$signal: setup took no lock"
+    kill -s "$signal" "$holder"
+    wait "$holder" 2>/dev/null
+    holder=
+    exec 3>&-
+    [ ! -e ORBIT.LCK ] || fail "SIG$signal: setup left its lock file"
+    cmp -s ORBIT.CNF saved.cnf || fail "SIG$signal: ORBIT.CNF changed"
+done
 cd "$work" || exit 1
 
 # --- Messages that cannot be written ------------------------------------
