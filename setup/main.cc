@@ -64,7 +64,11 @@ const ProgramDescription Setup = {
 int main(int argc, char** argv) {
     int arguments = takeStandardArguments(argc, argv, Setup);
     if (arguments >= 0) return arguments;
+    // From before the lock is taken, a signal that ends setup removes its
+    // files; the screen's own handling of INT, TERM and HUP follows with it.
     setFatalSignalCleanup(removeFilesOfTheRun);
+    catchFatalSignals();
+    endOnBreakSignals();
     int prepared = prepareSetup();
     if (prepared != 0) return prepared;
     if (startConsole(ConsoleUse::FullScreen) != 0) {

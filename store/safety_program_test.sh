@@ -96,6 +96,20 @@ for signal in TERM HUP QUIT USR1; do
     [ ! -e ORBIT.LCK ] || fail "SIG$signal: setup left its lock file"
     cmp -s ORBIT.CNF saved.cnf || fail "SIG$signal: ORBIT.CNF changed"
 done
+# Started with SIGHUP ignored (nohup), it stays ignored.
+rm -f keys
+mkfifo keys
+nohup "$setup" <keys >screen.out 2>screen.err &
+holder=$!
+exec 3>keys
+waitFor '[ -s ORBIT.LCK ]' || fail "setup under nohup took no lock"
+kill -s HUP "$holder"
+sleep 0.2
+kill -0 "$holder" 2>/dev/null || fail "setup under nohup ended on SIGHUP"
+kill -s TERM "$holder"
+wait "$holder" 2>/dev/null
+holder=
+exec 3>&-
 cd "$work" || exit 1
 
 # --- Messages that cannot be written ------------------------------------
