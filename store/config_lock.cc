@@ -40,17 +40,40 @@ long readHolder(int16_t handle) {
     return end != text && id > 0 ? id : 0;
 }
 
+// Whether another run holds the lock of `name`, found by taking it and
+// letting it go at once; the holder is noted. `holdsId`: the file is a lock
+// file with the holder's id in it. A file that cannot be opened or locked
+// holds no run's lock.
+bool lockedByAnother(const char* name, bool holdsId) {
+    DosServices& dos = dosServices();
+    int16_t handle = dos.openFileNoWait(name, AccessRead);
+    if (handle == NoHandle) return false;
+    bool held = dos.lockFile(handle) != 0 && errno == EWOULDBLOCK;
+    if (held && holdsId) holder = readHolder(handle);
+    if (held && holder == 0) holder = dos.lockHolderOf(handle);
+    closeFile(handle);
+    return held;
+}
+
 // Locks the configuration file itself, for a folder that refuses new files.
+// A run of another user that may make the lock file holds that instead:
+// each kind of run takes its own lock first and then looks at the other's,
+// so that two runs never both go on.
 int16_t lockTheFileItself(const char* target) {
     DosServices& dos = dosServices();
     int16_t handle = dos.openFileNoWait(target, AccessRead);
-    if (handle == NoHandle) return errno == ENOENT ? 0 : refuse(errno);  // nothing to protect
-    if (dos.lockFile(handle) != 0) {
+    if (handle == NoHandle && errno != ENOENT) return refuse(errno);
+    if (handle != NoHandle && dos.lockFile(handle) != 0) {
         int cause = errno;
         if (cause == EWOULDBLOCK) holder = dos.lockHolderOf(handle);
         closeFile(handle);
         return refuse(cause);
     }
+    if (lockedByAnother(heldName, true)) {
+        if (handle != NoHandle) closeFile(handle);
+        return refuse(EWOULDBLOCK);
+    }
+    // Without a file there is nothing to protect (and nothing can be made).
     heldHandle = handle;
     removeOnUnlock = false;
     return 0;
@@ -105,6 +128,12 @@ int16_t lockConfiguration(const char* fileName) {
         if (!stillNamed || named.device != locked.device || named.inode != locked.inode) {
             closeFile(handle);  // removed by its holder meanwhile: try the new one
             continue;
+        }
+        // A run that could not make a lock file holds the file itself.
+        if (lockedByAnother(target, false)) {
+            if (created) dos.removeFile(heldName);
+            closeFile(handle);
+            return refuse(EWOULDBLOCK);
         }
         // The holder's id, for the message of a run that finds it locked; a
         // lock without it is a lock all the same.

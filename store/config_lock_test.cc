@@ -89,9 +89,10 @@ TEST(ConfigLock, WithoutALockFileTheFileItselfIsLocked) {
     EXPECT_EQ(scratch.readFile("ORBIT.CNF"), "data");
 }
 
-// A refusal names the run that holds the lock: by the id in the lock file,
-// else (a holder that has not written it yet, or a lock of ORBIT.CNF
-// itself) by the system's list of locks.
+// Another run holds the lock file or ORBIT.CNF itself: refused, whichever
+// lock this run can take, and the refusal names the holder: by the id in
+// the lock file, else (a holder that has not written it yet, or a lock of
+// ORBIT.CNF itself) by the system's list of locks.
 TEST(ConfigLock, TheRefusalNamesTheHolder) {
     const struct {
         const char* what;
@@ -103,6 +104,9 @@ TEST(ConfigLock, TheRefusalNamesTheHolder) {
         {"the id in the lock file", "ORBIT.LCK", "31337\n", false, 31337},
         {"a lock file without its id yet", "ORBIT.LCK", "", false, 0},
         {"ORBIT.CNF itself locked", "ORBIT.CNF", nullptr, true, 0},
+        // Runs of users with and without the right to make files in the folder.
+        {"ORBIT.CNF itself locked, where a lock file can be made", "ORBIT.CNF", nullptr, false, 0},
+        {"the lock file locked, where none can be made", "ORBIT.LCK", "31337\n", true, 31337},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,6 +127,7 @@ TEST(ConfigLock, TheRefusalNamesTheHolder) {
         }
         EXPECT_EQ(lastLockFault(), EWOULDBLOCK);
         EXPECT_EQ(lockHolder(), c.holder != 0 ? c.holder : static_cast<long>(::getpid()));
+        EXPECT_EQ(scratch.readFile("ORBIT.LCK"), c.lockText != nullptr ? c.lockText : "<missing>");
         ::close(other);
     }
 }

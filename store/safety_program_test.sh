@@ -185,6 +185,11 @@ else
     [ "$status" -eq 1 ] || fail "convert beside a setup in a closed folder: exit status $status"
     grep -q "$(printf 'プロセス番号 %s' "$holder" | iconv -f UTF-8 -t CP932)" out.bin ||
         fail "convert's refusal in a closed folder does not name the holder"
+    # The superuser may make the lock file there, and is refused all the same.
+    status=0
+    "$convert" >out.bin || status=$?
+    [ "$status" -eq 1 ] || fail "root's convert beside a user's setup: exit status $status"
+    [ ! -e ORBIT.LCK ] || fail "root's refused convert left its lock file"
     exec 3>&-
     wait "$holder"
     holder=
