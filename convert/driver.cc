@@ -75,7 +75,7 @@ bool saveAndReport() {
         return true;
     }
     consolePrint("コンバートファイル書き込み失敗\n");
-    consolePrint("%s\n", faultText(outcome.fault));
+    consolePrint("%sを書き込めません(%s)。\n", ConfigFileName, faultText(outcome.fault));
     if (outcome.replaced)
         consolePrint("%sは書き込みましたが, ディスクへの反映を確かめられませんでした。\n", ConfigFileName);
     else

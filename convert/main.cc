@@ -25,7 +25,8 @@ const ProgramDescription Convert = {
     "設定ファイル ORBIT.CNF（49706 バイト）を書きます。ソースは Shift-JIS か UTF-8 の\n"
     "テキストで、ファイル名の大文字と小文字は DOS と同じく区別しません。\n"
     "最初の誤りでファイル名、行番号、メッセージを表示して止まり、そのときは ORBIT.CNF\n"
-    "を書き換えません。\n"
+    "を書き換えません。書き換えるときは前の ORBIT.CNF を ORBIT.BAK に残し、実行中は\n"
+    "ORBIT.LCK で ORBIT.CNF を他の実行から守ります。\n"
     "終了状態: 0 ORBIT.CNF を書いた、1 失敗（ORBIT.CNF は元のまま）、2 引数の誤り\n",
 };
 
