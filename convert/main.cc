@@ -11,6 +11,13 @@
 
 namespace {
 
+// What a signal that ends the run removes: the temporary file of a save
+// being written, then the lock file.
+void removeFilesOfTheRun() {
+    removeTemporaryFileNow();
+    removeLockFileNow();
+}
+
 const ProgramDescription Convert = {
     "orbit-convert",
     "使い方: orbit-convert [--help] [--version]\n"
@@ -23,21 +30,14 @@ const ProgramDescription Convert = {
     "終了状態: 0 ORBIT.CNF を書いた、1 失敗（ORBIT.CNF は元のまま）、2 引数の誤り\n",
 };
 
-// What a signal that ends the run removes: a save's temporary file and the
-// lock file (async-signal-safe).
-void removeOwnFilesNow() {
-    removeTemporaryFileNow();
-    removeLockFileNow();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int status = takeStandardArguments(argc, argv, Convert);
     if (status >= 0) return status;
-    // A signal that ends convert removes the temporary file of a save being
-    // written and the lock file; INT, TERM and HUP end it the same way.
-    setFatalSignalCleanup(removeOwnFilesNow);
+    // A signal that ends convert removes the files of the run; INT, TERM
+    // and HUP end it the same way.
+    setFatalSignalCleanup(removeFilesOfTheRun);
     catchFatalSignals();
     endOnBreakSignals();
     startMessageConsole();

@@ -13,8 +13,8 @@
 #include "setup/config_guard.h"
 #include "setup/driver.h"
 #include "store/config_file.h"
-#include "store/dos_names.h"
 #include "store/config_lock.h"
+#include "store/dos_names.h"
 #include "store/temporary_files.h"
 
 namespace {
@@ -28,6 +28,13 @@ constexpr int SignalBase = 128;
 const char* const InterruptedLine = "setup: 中断しました. ORBIT.CNFは保存していません.";
 const char* const NotSavedLine = "setup: ORBIT.CNFは保存せずに終了しました.";
 const char* const SavedLine = "setup: ORBIT.CNFを保存しました: ";
+
+// What a fatal signal removes: the temporary file of a save being written,
+// then the lock file.
+void removeFilesOfTheRun() {
+    removeTemporaryFileNow();
+    removeLockFileNow();
+}
 
 // The path of ORBIT.CNF in the current directory, as the system names it
 // (the file saved, in whatever case of its name it stands there).
@@ -55,22 +62,14 @@ const ProgramDescription Setup = {
     "（130 と 128+n のときは何も保存しません）\n",
 };
 
-// What a signal that ends the run removes: a save's temporary file and the
-// lock file (async-signal-safe).
-void removeOwnFilesNow() {
-    removeTemporaryFileNow();
-    removeLockFileNow();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
     int arguments = takeStandardArguments(argc, argv, Setup);
     if (arguments >= 0) return arguments;
-    // A fatal signal removes the temporary file of a save being written and
-    // the lock file. From the start: the lock is taken (and its file written,
-    // which SIGXFSZ must not end) before the screen is.
-    setFatalSignalCleanup(removeOwnFilesNow);
+    // From before the lock is taken, a signal that ends setup removes its
+    // files; the screen's own handling of INT, TERM and HUP follows with it.
+    setFatalSignalCleanup(removeFilesOfTheRun);
     catchFatalSignals();
     endOnBreakSignals();
     int prepared = prepareSetup();

@@ -20,6 +20,7 @@ long lockHolder();
 // Removes the lock file and releases the lock; nothing when none is held.
 void unlockConfiguration();
 
-// Removes the lock file of a run that a signal ends, the lock still held (the
-// process's end releases it). Async-signal-safe: only unlink is called.
+// Removes the lock file of the lock held, from the handler of a signal that
+// ends the process (the lock itself ends with the process, after the file
+// has gone). Async-signal-safe: only unlink is called.
 void removeLockFileNow();
