@@ -1,0 +1,72 @@
+// setup from start to end on any ORBIT.CNF (or none) and any keys: every
+// screen reached by the keys must draw and edit without a fault, the run
+// must end when the keys do, and ORBIT.CNF changes only through a save that
+// writes exactly the configuration the screens hold.
+#include <map>
+#include <string>
+
+#include "fuzz/fuzz_support.h"
+#include "setup/driver.h"
+#include "setup/setup_config.h"
+#include "store/config_file.h"
+
+namespace {
+
+// Input: a flags byte, the number of keys (2 bytes, little-endian), the
+// keys, then the bytes of ORBIT.CNF.
+constexpr uint8_t FilePresent = 1;   // else there is no ORBIT.CNF
+constexpr uint8_t LongDirectory = 2; // a current directory too long for the default paths
+constexpr size_t HeaderSize = 3;
+
+std::string configurationImage() {
+    std::string image;
+    image.append(reinterpret_cast<const char*>(&Host), sizeof Host);
+    image.append(reinterpret_cast<const char*>(&BoardIo), sizeof BoardIo);
+    image.append(reinterpret_cast<const char*>(Menus), MaxMenus * sizeof(MenuEntry));
+    image.append(reinterpret_cast<const char*>(Boards), MaxBoards * sizeof(BoardEntry));
+    return image;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < HeaderSize) return 0;
+    uint8_t flags = data[0];
+    size_t keyCount = std::min<size_t>(data[1] | data[2] << 8, size - HeaderSize);
+    const char* keys = reinterpret_cast<const char*>(data + HeaderSize);
+    const char* file = keys + keyCount;
+    size_t fileSize = size - HeaderSize - keyCount;
+
+    FuzzRun run;
+    run.console.keys.assign(keys, keyCount);
+    if ((flags & FilePresent) != 0) run.dos.files[ConfigFileName].assign(file, fileSize);
+    if ((flags & LongDirectory) != 0) run.dos.directory = "Z:\\" + std::string(250, 'D');
+    const std::map<std::string, std::string> before = run.dos.files;
+
+    bool ended = false;
+    try {
+        FUZZ_CHECK(runSetup() == 0);
+        ended = true;
+    } catch (const BreakRequested&) {
+        // The keys ran out inside the editor.
+    }
+    FUZZ_CHECK(ended || run.console.keysUsedUp());
+    FUZZ_CHECK(run.dos.handles.empty());
+
+    if (run.dos.files != before) {
+        // Only a save changes files, and it ends the run.
+        FUZZ_CHECK(ended);
+        FUZZ_CHECK(run.dos.files.count(ConfigFileName) == 1);
+        FUZZ_CHECK(run.dos.files[ConfigFileName] == configurationImage());
+        for (const auto& [name, contents] : run.dos.files)
+            FUZZ_CHECK(name == ConfigFileName || before.count(name) == 1);
+    }
+
+    // The tables live for a run of the program; here for one input.
+    freeMemory(Menus);
+    freeMemory(Boards);
+    Menus = nullptr;
+    Boards = nullptr;
+    FUZZ_CHECK(run.dos.liveBlocks == 0);
+    return 0;
+}
