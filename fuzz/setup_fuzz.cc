@@ -2,10 +2,14 @@
 // screen reached by the keys must draw and edit without a fault, the run
 // must end when the keys do, and ORBIT.CNF changes only through a save that
 // writes exactly the configuration the screens hold.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <map>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
+#include "testing/screen_model.h"
 #include "setup/driver.h"
 #include "setup/setup_config.h"
 #include "store/config_file.h"
@@ -25,6 +29,27 @@ std::string configurationImage() {
     image.append(reinterpret_cast<const char*>(Menus), MaxMenus * sizeof(MenuEntry));
     image.append(reinterpret_cast<const char*>(Boards), MaxBoards * sizeof(BoardEntry));
     return image;
+}
+
+// The screen model's verdict on everything setup wrote: no byte or sequence
+// that the console must never get, no cursor off the screen. Only with
+// ORBIT_FUZZ_SCREEN=1 for now: the field texts of a foreign file still reach
+// the screen byte for byte (control bytes, escapes, broken characters).
+void checkScreen(const std::string& output) {
+    static const bool wanted = [] {
+        const char* setting = std::getenv("ORBIT_FUZZ_SCREEN");
+        return setting != nullptr && std::strcmp(setting, "1") == 0;
+    }();
+    if (!wanted) return;
+    static ScreenModel screen;
+    screen = ScreenModel{};
+    const ::testing::TestResult& results = ::testing::UnitTest::GetInstance()->ad_hoc_test_result();
+    int before = results.total_part_count();
+    feedScreen(screen, output);
+    if (results.total_part_count() != before) {
+        std::fprintf(stderr, "screen model: %s\n", results.GetTestPartResult(before).message());
+        std::abort();
+    }
 }
 
 }  // namespace
@@ -52,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     FUZZ_CHECK(ended || run.console.keysUsedUp());
     FUZZ_CHECK(run.dos.handles.empty());
+    checkScreen(run.console.output);
 
     if (run.dos.files != before) {
         // Only a save changes files, and it ends the run.
