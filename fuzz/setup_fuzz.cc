@@ -21,6 +21,8 @@ namespace {
 constexpr uint8_t FilePresent = 1;   // else there is no ORBIT.CNF
 constexpr uint8_t LongDirectory = 2; // a current directory too long for the default paths
 constexpr size_t HeaderSize = 3;
+// The one generation of ORBIT.CNF that a save may keep beside it.
+const std::string BackupName = "ORBIT.BAK";
 
 std::string configurationImage() {
     std::string image;
@@ -84,8 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(ended);
         FUZZ_CHECK(run.dos.files.count(ConfigFileName) == 1);
         FUZZ_CHECK(run.dos.files[ConfigFileName] == configurationImage());
-        for (const auto& [name, contents] : run.dos.files)
-            FUZZ_CHECK(name == ConfigFileName || before.count(name) == 1);
+        // Nothing else is left behind but the backup of the file replaced.
+        for (const auto& [name, contents] : run.dos.files) {
+            if (name == ConfigFileName || before.count(name) == 1) continue;
+            FUZZ_CHECK(name == BackupName && before.count(ConfigFileName) == 1);
+            FUZZ_CHECK(contents == before.at(ConfigFileName));
+        }
     }
 
     // The tables live for a run of the program; here for one input.
