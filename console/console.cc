@@ -1,5 +1,7 @@
 #include "console/console.h"
 
+#include <time.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +54,14 @@ void consolePrint(const char* format, ...) {
 }
 
 void flushConsole() { consoleDevice().flush(); }
+
+int64_t ConsoleDevice::milliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+int64_t consoleMilliseconds() { return consoleDevice().milliseconds(); }
 
 void writeConsoleFast(const char* text) {
     size_t length = strnlen(text, FastWriteLimit);

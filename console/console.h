@@ -26,6 +26,8 @@ struct ConsoleDevice {
     virtual void write(const char* bytes, size_t count) = 0;
     // Makes everything written so far reach the console.
     virtual void flush() {}
+    // A clock in milliseconds for the pauses between keys; any start.
+    virtual int64_t milliseconds();
 };
 
 // The device in force; a raw face on standard input and output by default.
@@ -52,3 +54,5 @@ void consolePrint(const char* format, ...) __attribute__((format(printf, 1, 2)))
 void writeConsoleFast(const char* text);
 constexpr size_t FastWriteLimit = 1024;
 void flushConsole();
+// The device's clock, in milliseconds.
+int64_t consoleMilliseconds();

@@ -151,4 +151,95 @@ TEST(EditNumber, ShowsOnlyWhatIsTyped) {
     EXPECT_EQ(runEditor(editNumber, "123", 3, "4\x08\x08\r").output, "\x1b[>5l" "4\x08_\x08\x1b[>5h");
 }
 
+// --- Field texts as shown: bounded, harmless, inside the row ---
+
+struct FieldEdit {
+    std::string field;   // all fieldSize bytes afterwards
+    std::string row;     // row 5 from column 41, as seen
+    int column;          // 0-based console column afterwards
+    bool overflowed;     // a byte past the field was touched
+};
+
+// Edits a field of `start.size()` bytes in the value column of item 0 with a
+// frame of `width`, on the screen model.
+FieldEdit editInValueColumn(const std::string& start, int16_t width, const std::string& keys) {
+    std::string bytes = start + "####";  // guard bytes past the field
+    FakeConsole console(keys);
+    {
+        ScopedConsoleDevice scope(console);
+        moveToValueColumn(0);
+        drawFieldFrame(width);
+        try {
+            editFieldText(bytes.data(), start.size(), width, ValueEditColumns);
+        } catch (const BreakRequested&) {
+        }
+    }
+    ScreenModel screen;
+    feedScreen(screen, console.output);
+    std::string row = screenRow(screen, 5);
+    return {bytes.substr(0, start.size()), row.size() > 40 ? row.substr(40) : "", screen.column,
+            bytes.substr(start.size()) != "####"};
+}
+
+TEST(EditFieldText, ShowsTheFieldBoundedAndHarmless) {
+    struct Case {
+        const char* what;
+        std::string start;  // the whole field
+        int16_t width;
+        std::string keys;
+        std::string field;  // afterwards
+        std::string row;    // from column 41
+    };
+    const std::string full(8, 'F');
+    const Case cases[] = {
+        {"a field without its NUL, kept on Return", full, 7, "\r", full, "[FFFFFFFF"},
+        {"a field without its NUL, edited", full, 7, "\x08" "\r", std::string(7, 'F') + '\0', "[FFFFFFF]"},
+        {"a lone lead byte at the end is not shown and stays", std::string("ABC\x82\0\0\0\0", 8), 7, "\r",
+         std::string("ABC\x82\0\0\0\0", 8), "[ABC____]"},
+        {"control bytes are shown, never sent", std::string("A\x1b[2J\x07\t", 7) + '\0', 7, "\r",
+         std::string("A\x1b[2J\x07\t", 7) + '\0', "[A?[2J? ]"},
+        {"a typed Tab is echoed as a blank", std::string(8, '\0'), 7, "A\tB\r",
+         std::string("A\tB\0\0\0\0\0", 8), "[A B____]"},
+        {"a typed DEL is echoed as ?", std::string(8, '\0'), 7, "\x7f\r",
+         std::string("\x7f\0\0\0\0\0\0\0", 8), "[?______]"},
+        {"a lead byte before a control byte", std::string(8, '\0'), 7, "\x82\tZ\r",
+         std::string("\x82\tZ\0\0\0\0\0", 8), "[? Z____]"},
+        {"a double-byte character typed whole", std::string(8, '\0'), 7, "あ\r",
+         std::string("あ\0\0\0\0\0\0", 8), "[あ_____]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FieldEdit edit = editInValueColumn(c.start, c.width, c.keys);
+        EXPECT_EQ(testing::PrintToString(edit.field), testing::PrintToString(c.field));
+        EXPECT_EQ(edit.row, c.row);
+        EXPECT_FALSE(edit.overflowed);
+    }
+}
+
+TEST(EditFieldText, LongTextShowsItsLastPartInsideTheRow) {
+    std::string path = "C:\\";
+    for (int i = 0; path.size() < 100; ++i) path += static_cast<char>('A' + i % 26);
+    std::string field = path + std::string(156, '\0');
+    // Shown: "<" and the last 37 bytes, the cursor after them in column 80.
+    FieldEdit edit = editInValueColumn(field, 32, "");
+    EXPECT_EQ(edit.row, "[<" + path.substr(63));
+    EXPECT_EQ(edit.column, 79);
+    // Backspace scrolls back; at 38 bytes the whole text stands again.
+    edit = editInValueColumn(field, 32, std::string(62, '\x08'));
+    EXPECT_EQ(edit.row, "[" + path.substr(0, 38));
+    EXPECT_EQ(edit.column, 79);
+    edit = editInValueColumn(field, 32, std::string(63, '\x08'));
+    EXPECT_EQ(edit.row, "[" + path.substr(0, 37));
+    edit = editInValueColumn(field, 32, std::string(70, '\x08') + "\r");
+    EXPECT_STREQ(edit.field.c_str(), path.substr(0, 30).c_str());
+    EXPECT_EQ(edit.row, "[" + path.substr(0, 30) + "__]");
+    // A double-byte character is never cut in two by the window.
+    std::string wide;
+    for (int i = 0; i < 30; ++i) wide += "あ";
+    edit = editInValueColumn(wide + "A" + std::string(195, '\0'), 32, "");
+    EXPECT_EQ(edit.row, "[<" + wide.substr(24) + "A");
+    edit = editInValueColumn(wide + std::string(196, '\0'), 32, "");
+    EXPECT_EQ(edit.row, "[<" + wide.substr(24));
+}
+
 }  // namespace

@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "screen/field_editor.h"
 #include "screen/keys.h"
+#include "screen/note.h"
+#include "screen/shown_text.h"
+#include "store/sjis.h"
 
 const char* const UndefinedEntryMarker = "----<未定義>----";
 
@@ -16,19 +20,124 @@ constexpr int16_t TitleRow = 2;
 constexpr int16_t FirstPageRow = 4;
 constexpr size_t PageBufferSize = FastWriteLimit;
 constexpr size_t LineBufferSize = 256;
+// Columns of an entry text: the row less the number and its blank, and less
+// the last column, so that the line break after it never follows a wrap.
+constexpr int EntryTextColumns = ScreenColumns - 5 - 1;
 
-const char* entryText(const ListView& list, int16_t n) {
+constexpr const char* SearchPrompt = "検索:";
+constexpr int16_t SearchPromptColumns = 5;
+constexpr const char* NotFoundNote = "見つかりません.";
+
+// The text of the last search, for "/" and Return at once.
+char LastSearch[SearchWidth + 1];
+
+// The entry's text as shown: the marker for an empty one, else the text
+// bounded and cut to the row.
+void formatEntryText(const ListView& list, int16_t n, char* out, size_t size) {
     const char* text = list.items[n];
-    return text[0] == '\0' ? UndefinedEntryMarker : text;
+    if (text[0] == '\0') {
+        formatShownText(out, size, UndefinedEntryMarker, 0, EntryTextColumns);
+    } else {
+        formatShownText(out, size, text, list.itemSize, EntryTextColumns);
+    }
 }
 
 // Formats the line of entry n into `buffer`; `ending` follows the text.
 // The number of bytes formatted, cut to what the buffer holds.
 size_t formatPageLine(const ListView& list, int16_t n, const char* ending, char* buffer, size_t size) {
     const char* format = n == list.cursor ? "%4d \x1b[42m%s\x1b[0m%s" : "%4d %s%s";
-    int length = std::snprintf(buffer, size, format, n + 1, entryText(list, n), ending);
+    char text[LineBufferSize];
+    formatEntryText(list, n, text, sizeof text);
+    int length = std::snprintf(buffer, size, format, n + 1, text, ending);
     if (length < 0) return 0;
     return static_cast<size_t>(length) < size ? static_cast<size_t>(length) : size - 1;
+}
+
+// Moves the cursor to entry `target`; when it lies on another page, that
+// page is shown from it, as a page turn shows one.
+void moveCursorTo(ListView& list, int16_t target) {
+    if (target < list.top || target >= list.top + PageLines) {
+        list.top = target + PageLines > list.count ? static_cast<int16_t>(list.count - PageLines) : target;
+    }
+    list.cursor = target;
+}
+
+// The number typed so far in a list: digits that follow each other within
+// the pause, as long as the number stays within the list.
+struct TypedNumber {
+    int value = 0;
+    int64_t lastDigitAt = 0;
+};
+
+void takeDigit(ListView& list, TypedNumber& typed, int16_t key) {
+    int64_t now = consoleMilliseconds();
+    if (typed.value != 0 && now - typed.lastDigitAt > NumberPauseMilliseconds) typed.value = 0;
+    typed.lastDigitAt = now;
+    int digit = key - '0';
+    int value = typed.value * 10 + digit;
+    if (value > list.count) value = digit;  // starts a new number
+    typed.value = value;
+    if (value == 0) return;                 // a leading 0 counts for nothing
+    moveCursorTo(list, static_cast<int16_t>(value - 1));
+}
+
+// `text` folded for the search: single-byte ASCII letters in upper case,
+// double-byte characters as they are.
+void foldCase(char* text, size_t length) {
+    for (size_t at = 0; at < length; ++at) {
+        unsigned char byte = static_cast<unsigned char>(text[at]);
+        if (isLeadByte(byte)) {
+            ++at;
+        } else if (byte >= 'a' && byte <= 'z') {
+            text[at] = static_cast<char>(byte - 'a' + 'A');
+        }
+    }
+}
+
+// Whether the name of entry n holds `pattern` (already folded), starting
+// on a character of its own, never on a trail byte.
+bool entryHolds(const ListView& list, int16_t n, const char* pattern, size_t patternLength) {
+    const char* text = list.items[n];
+    size_t length = list.itemSize == 0 ? std::strlen(text) : boundedLength(text, list.itemSize);
+    if (patternLength == 0 || patternLength > length) return false;
+    char name[LineBufferSize];
+    if (length > sizeof name) length = sizeof name;
+    std::memcpy(name, text, length);
+    foldCase(name, length);
+    for (size_t at = 0; at + patternLength <= length;) {
+        if (std::memcmp(name + at, pattern, patternLength) == 0) return true;
+        at += isLeadByte(static_cast<unsigned char>(name[at])) ? 2 : 1;
+    }
+    return false;
+}
+
+// Asks for a text on the note row and moves the cursor to the next entry
+// after it, around the end, whose name holds it. Escape leaves the cursor.
+// Whether a note stays on the row.
+bool searchList(ListView& list) {
+    char typed[SearchWidth + 1] = {};
+    showNote(SearchPrompt);
+    drawFieldFrame(SearchWidth);
+    bool committed = false;
+    editFieldText(typed, sizeof typed, SearchWidth,
+                  static_cast<int16_t>(ScreenColumns - NoteColumn - SearchPromptColumns - 1), &committed);
+    clearNote();
+    if (!committed) return false;
+    if (typed[0] != '\0') std::memcpy(LastSearch, typed, sizeof LastSearch);
+    size_t length = std::strlen(LastSearch);
+    if (length == 0) return false;
+    char pattern[SearchWidth + 1];
+    std::memcpy(pattern, LastSearch, sizeof pattern);
+    foldCase(pattern, length);
+    for (int16_t step = 1; step <= list.count; ++step) {
+        int16_t n = static_cast<int16_t>((list.cursor + step) % list.count);
+        if (entryHolds(list, n, pattern, length)) {
+            moveCursorTo(list, n);
+            return false;
+        }
+    }
+    showNote(NotFoundNote);
+    return true;
 }
 
 }  // namespace
@@ -43,6 +152,7 @@ void initListView(ListView& list, const char* title, const char* header, const c
     list.shownTop = 0;
     list.cursor = 0;
     list.shownCursor = 0;
+    list.itemSize = 0;
 }
 
 void drawListView(ListView& list) {
@@ -61,9 +171,23 @@ void drawListView(ListView& list) {
 }
 
 int16_t selectFromList(ListView& list) {
+    TypedNumber typed;
+    bool noteShown = false;
     for (;;) {
         int16_t key = readKey();
-        if (key == KeyUp) {
+        if (key == 0) continue;
+        if (noteShown) {
+            clearNote();
+            noteShown = false;
+        }
+        if (key >= '0' && key <= '9') {
+            takeDigit(list, typed, key);
+        } else {
+            typed.value = 0;
+        }
+        if (key == '/') {
+            noteShown = searchList(list);
+        } else if (key == KeyUp) {
             if (list.cursor != 0) --list.cursor;
         } else if (key == KeyDown) {
             if (list.cursor + 1 < list.count) ++list.cursor;

@@ -1,6 +1,7 @@
 // The numbered list view: a long table of names, 20 numbered lines a page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 constexpr int16_t PageLines = 20;
@@ -17,15 +18,30 @@ struct ListView {
     int16_t shownTop;          // top of the page on screen
     int16_t cursor;            // current entry
     int16_t shownCursor;       // entry highlighted on screen
+    // Bytes of the configuration field each entry points into, shown
+    // bounded and made harmless; 0 for texts of the program.
+    size_t itemSize;
 };
 
+// Typed digits jump to an entry number when they follow each other within
+// this pause.
+constexpr int64_t NumberPauseMilliseconds = 1000;
+// Bytes the search text takes.
+constexpr int16_t SearchWidth = 38;
+
+// Sets the five given fields, puts top and cursor on the first entry and
+// takes the entries as texts of the program (itemSize 0).
 void initListView(ListView& list, const char* title, const char* header, const char* const* items,
                   int16_t count);
 
 // Draws title, header and the page at top.
 void drawListView(ListView& list);
 
-// Runs the key loop: the chosen index on Return, -1 on Escape.
+// Runs the key loop: the chosen index on Return, -1 on Escape. Besides the
+// line and page keys, digits move the cursor to the entry of the number
+// typed so far, and "/" asks on the note row for a text and moves the
+// cursor to the next entry whose name holds it ("/" and Return at once:
+// the last text again).
 int16_t selectFromList(ListView& list);
 
 // Shows the moved cursor: the whole page in one write when the page moved,

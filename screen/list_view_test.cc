@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,141 @@ TEST(ListView, ShowsTheNamesPresentAtEachDraw) {
     feedScreen(screen, drawn(names.list));
     EXPECT_EQ(screenRow(screen, 3), "    別の題");
     EXPECT_EQ(screenRow(screen, 5), "   1 CHANGED");
+}
+
+TEST(ListView, LongEntryIsCutBeforeTheLastColumn) {
+    NameList names(Entries, std::string(100, 'L'));
+    ScreenModel screen;
+    feedScreen(screen, drawn(names.list));
+    EXPECT_EQ(screenRow(screen, 5), "   1 " + std::string(73, 'L') + ">");
+    EXPECT_EQ(screenRow(screen, 6), "   2 " + std::string(73, 'L') + ">");
+    EXPECT_EQ(screenRow(screen, 24), "  20 " + std::string(73, 'L') + ">");
+}
+
+// --- Finding an entry: typed numbers and "/" searches ---
+
+// Runs `keys` on a list shown at `entry` (page from `first`) and returns the
+// screen afterwards; the list's cursor and top tell where it went.
+ScreenModel afterKeys(NameList& names, int16_t entry, int16_t first, FakeConsole& console) {
+    names.place(entry, first);
+    ScreenModel screen;
+    feedScreen(screen, drawn(names.list));
+    EXPECT_EQ(selectWith(names.list, console), -2);
+    EXPECT_TRUE(console.keysUsedUp());
+    feedScreen(screen, console.output);
+    return screen;
+}
+
+TEST(ListView, DigitsJumpToTheNumberTypedSoFar) {
+    struct Case {
+        const char* what;
+        int16_t count, entry, first;
+        std::string keys;
+        std::map<size_t, int64_t> pauses;  // before key index: milliseconds
+        int16_t wantEntry, wantFirst;
+    };
+    const Case cases[] = {
+        {"285 from the first page", 500, 1, 1, "285", {}, 285, 285},
+        {"on the same page: no page drawn", 500, 1, 1, "7", {}, 7, 1},
+        {"the first entry", 500, 40, 21, "1", {}, 1, 1},
+        {"the last entry: the last page", 500, 1, 1, "500", {}, 500, 481},
+        {"past the count starts a new number", 500, 1, 1, "501", {}, 1, 1},
+        {"a leading 0 is ignored", 500, 1, 1, "07", {}, 7, 1},
+        {"a pause starts a new number", 500, 1, 1, "25", {{1, 1500}}, 5, 1},
+        {"a short pause does not", 500, 1, 1, "25", {{1, 900}}, 25, 25},
+        {"another key in between starts anew", 500, 1, 1, "2\n5", {}, 5, 1},
+        {"a short list", 48, 1, 1, "49", {}, 9, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NameList names(c.count);
+        FakeConsole console(c.keys);
+        console.pauses = c.pauses;
+        ScreenModel screen = afterKeys(names, c.entry, c.first, console);
+        EXPECT_EQ(names.list.cursor + 1, c.wantEntry);
+        EXPECT_EQ(names.list.top + 1, c.wantFirst);
+        int cursorRow = 5 + c.wantEntry - c.wantFirst;
+        EXPECT_EQ(screenRow(screen, 5), pageLine(c.wantFirst, names.names[c.wantFirst - 1]));
+        EXPECT_EQ(screenRow(screen, cursorRow), pageLine(c.wantEntry, names.names[c.wantEntry - 1]));
+        for (int row = 5; row < 25; ++row)
+            EXPECT_EQ(screenAttribute(screen, row, 6),
+                      row == cursorRow ? CellAttribute::Highlight : CellAttribute::Normal)
+                << row;
+    }
+}
+
+TEST(ListView, SearchFindsTheNextNameThatHoldsTheText) {
+    NameList names;
+    names.names[29] = "雑談ボード";
+    names.names[59] = "趣味の雑談";
+    names.names[10] = "ゲ";     // 0x83 0x51: its trail byte is the code of "Q"
+    names.names[99] = "xqx";
+    names.names[199] = "カタカナ";
+    for (size_t i = 0; i < names.names.size(); ++i) names.items[i] = names.names[i].c_str();
+    struct Case {
+        const char* what;
+        int16_t entry, first;
+        std::string keys;
+        int16_t wantEntry, wantFirst;
+        const char* note;  // left on row 25
+    };
+    const Case cases[] = {
+        {"a Japanese name on another page", 1, 1, "/雑談\r", 30, 30, ""},
+        {"the next one after the current", 30, 30, "/雑談\r", 60, 60, ""},
+        {"around the end", 400, 381, "/雑談\r", 30, 30, ""},
+        {"\"/\" and Return repeat the last text", 30, 30, "/\r", 60, 60, ""},
+        {"never from a trail byte; letters in either case", 1, 1, "/Q\r", 100, 100, ""},
+        {"a text within a double-byte name", 1, 1, "/タカ\r", 200, 200, ""},
+        {"on the same page", 1, 1, "/NAME7\r", 7, 1, ""},
+        {"not found: a note, the cursor stays", 5, 1, "/QQQ\r", 5, 1, "    見つかりません."},
+        {"Escape leaves the cursor", 5, 1, "/雑談\x1b", 5, 1, ""},
+        {"the next key takes the note away", 5, 1, "/QQQ\r\n", 6, 1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeConsole console(c.keys);
+        ScreenModel screen = afterKeys(names, c.entry, c.first, console);
+        EXPECT_EQ(names.list.cursor + 1, c.wantEntry);
+        EXPECT_EQ(names.list.top + 1, c.wantFirst);
+        EXPECT_EQ(screenRow(screen, 5), pageLine(c.wantFirst, names.names[c.wantFirst - 1]));
+        EXPECT_TRUE(screenSpanHas(screen, 5 + c.wantEntry - c.wantFirst, 6, 2, CellAttribute::Highlight));
+        EXPECT_EQ(screenRow(screen, 25), c.note);
+    }
+}
+
+TEST(ListView, SearchIsTypedOnTheNoteRow) {
+    NameList names;
+    FakeConsole console("/AB");
+    ScreenModel screen = afterKeys(names, 1, 1, console);
+    EXPECT_EQ(screenText(screen, 25, 1, 12), "    検索:[AB");
+    EXPECT_TRUE(screenSpanHas(screen, 25, 5, 5, CellAttribute::Red));
+    EXPECT_TRUE(screen.cursorVisible);
+    EXPECT_EQ(screen.row, 24);
+    EXPECT_EQ(screen.column, 12);
+}
+
+// Entries that point into configuration fields are read no further than
+// their field and never send a control code.
+TEST(ListView, FieldEntriesAreBoundedAndHarmless) {
+    char fields[PageLines][8];
+    std::memset(fields, 'F', sizeof fields);                  // no NUL anywhere
+    std::memcpy(fields[1], "\x1b[2J\x07\tA", 8);             // sequences and controls
+    std::memcpy(fields[2], "ABCDEF\x82\x60", 8);             // a whole character at the end
+    std::memcpy(fields[3], "ABCDEFG\x82", 8);                // its trail byte is past the field
+    std::memcpy(fields[4], "AB\x82\x0d" "CD\0", 7);          // a lead byte before a control
+    const char* items[PageLines];
+    for (int i = 0; i < PageLines; ++i) items[i] = fields[i];
+    ListView list;
+    initListView(list, "題", "Num.", items, PageLines);
+    list.itemSize = sizeof fields[0];
+    list.cursor = list.shownCursor = 5;
+    ScreenModel screen;
+    feedScreen(screen, drawn(list));
+    EXPECT_EQ(screenRow(screen, 5), "   1 FFFFFFFF");
+    EXPECT_EQ(screenRow(screen, 6), "   2 ?[2J? A");
+    EXPECT_EQ(screenRow(screen, 7), "   3 ABCDEFＡ");
+    EXPECT_EQ(screenRow(screen, 8), "   4 ABCDEFG");
+    EXPECT_EQ(screenRow(screen, 9), "   5 AB??CD");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "screen/keys.h"
+#include "screen/shown_text.h"
 
 const char* const MenuItemLabels[MaxMenuItems] = {
     "  ０", "  １", "  ２", "  ３", "  ４", "  ５", "  ６", "  ７", "  ８",
@@ -12,11 +13,12 @@ namespace {
 
 // Screen places, 0-based for moveTo: rows start at the title's row 3.
 constexpr int16_t MenuColumn = 4;
-constexpr int16_t ValueColumn = 40;
 constexpr int16_t TitleRow = 2;
 constexpr int16_t FirstItemRow = 4;
 constexpr int16_t PromptGap = 6;  // prompt row = count + PromptGap
 constexpr int16_t LetterLabels = 10;  // item of the label "Ａ"
+// A value text cut to ValueTextColumns, attribute sequences included.
+constexpr size_t ValueBufferSize = 512;
 
 void printPrompt(const SelectionMenu& menu) {
     moveTo(MenuColumn, static_cast<int16_t>(menu.count + PromptGap));
@@ -43,17 +45,29 @@ void initSelectionMenu(SelectionMenu& menu, const char* title, const char* const
     for (int i = 0; i < MaxMenuItems; ++i) {
         menu.items[i] = items[i];
         menu.values[i] = nullptr;
+        menu.valueSizes[i] = 0;
         if (items[i] == nullptr) break;
         ++count;
     }
     for (int i = count; i < MaxMenuItems; ++i) {
         menu.items[i] = nullptr;
         menu.values[i] = nullptr;
+        menu.valueSizes[i] = 0;
     }
     menu.title = title;
     menu.count = count;
     menu.cursor = 0;
     menu.shownCursor = 0;
+}
+
+void pointValueAtField(SelectionMenu& menu, int16_t item, const char* field, size_t size) {
+    menu.values[item] = field;
+    menu.valueSizes[item] = size;
+}
+
+void pointValueAtText(SelectionMenu& menu, int16_t item, const char* text) {
+    menu.values[item] = text;
+    menu.valueSizes[item] = 0;
 }
 
 void drawSelectionMenu(SelectionMenu& menu) {
@@ -66,7 +80,9 @@ void drawSelectionMenu(SelectionMenu& menu) {
         consolePrint("[%s] %s", MenuItemLabels[i], menu.items[i]);
         if (menu.values[i] != nullptr) {
             moveTo(ValueColumn, static_cast<int16_t>(i + FirstItemRow));
-            consolePrint("[%s]", menu.values[i]);
+            char shown[ValueBufferSize];
+            formatShownText(shown, sizeof shown, menu.values[i], menu.valueSizes[i], ValueTextColumns);
+            consolePrint("[%s]", shown);
         }
     }
     printHighlight(menu);

@@ -2,9 +2,17 @@
 // value column, and a prompt naming the current item's label.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "screen/keys.h"
+
 constexpr int MaxMenuItems = 17;
+
+// The value column, 0-based: "[" here, the value text from the next column.
+constexpr int16_t ValueColumn = 40;
+// Columns a value text may take between its brackets: "]" stays on the row.
+constexpr int ValueTextColumns = ScreenColumns - ValueColumn - 2;
 
 // The 17 key labels, 4 columns each: "  ０" .. "  ９", "　Ａ" .. "　Ｇ".
 extern const char* const MenuItemLabels[MaxMenuItems];
@@ -13,6 +21,9 @@ struct SelectionMenu {
     const char* title;
     const char* items[MaxMenuItems];   // null after the last item
     const char* values[MaxMenuItems];  // shown at column 41; null shows nothing
+    // Bytes of the configuration field that a value points into, which the
+    // menu shows bounded and made harmless; 0 for a text of the program.
+    size_t valueSizes[MaxMenuItems];
     int16_t count;                     // items shown; callers may lower it
     int16_t cursor;                    // current item
     int16_t shownCursor;               // item whose label is highlighted on screen
@@ -21,6 +32,13 @@ struct SelectionMenu {
 // Copies `items` up to a null pointer (at most 17), clears the values and
 // puts the cursor on item 0.
 void initSelectionMenu(SelectionMenu& menu, const char* title, const char* const* items);
+
+// Points value `item` at a configuration field of `size` bytes.
+void pointValueAtField(SelectionMenu& menu, int16_t item, const char* field, size_t size);
+
+// Points value `item` at a text of the program (constant or formatted by a
+// screen), which may carry attribute sequences.
+void pointValueAtText(SelectionMenu& menu, int16_t item, const char* text);
 
 // Draws the whole menu from row 3 down.
 void drawSelectionMenu(SelectionMenu& menu);

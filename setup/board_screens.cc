@@ -36,9 +36,9 @@ const char* const BoardItems[] = {"設定終了", "ボード名",  "ボードフ
 const char* BoardNames[MaxBoards];
 
 void showBoard(const BoardEntry& board) {
-    BoardMenu.values[NameItem] = board.name;
-    BoardMenu.values[FileNameItem] = board.fileName;
-    BoardMenu.values[PathItem] = boardPathOf(board.pathNumber);
+    pointValueAtField(BoardMenu, NameItem, board.name, sizeof board.name);
+    pointValueAtField(BoardMenu, FileNameItem, board.fileName, sizeof board.fileName);
+    pointValueAtField(BoardMenu, PathItem, boardPathOf(board.pathNumber), PathSize);
     for (int f = 0; f < FlagItemCount; ++f) {
         BoardMenu.values[FirstFlagItem + f] = (board.flags & FlagBits[f]) ? AllowedText : RefusedText;
     }
@@ -63,7 +63,7 @@ void editBoard(BoardEntry& board) {
         } else if (choice == FileNameItem) {
             editTextField(FileNameItem, board.fileName, FileNameEditWidth);
             // File names are upper-case whether the edit was committed or not.
-            upperCaseAscii(board.fileName);
+            upperCaseField(board.fileName);
         } else if (choice == PathItem) {
             choosePath(board);
         } else {
@@ -79,6 +79,7 @@ void prepareBoardMenus() {
     initListView(BoardListView, "電子掲示板を選択して下さい.",
                  "Num. ----<電子掲示板名>--------------------------------------------------------",
                  BoardNames, MaxBoards);
+    BoardListView.itemSize = sizeof(BoardEntry::name);
     for (int i = 0; i < MaxBoards; ++i) BoardNames[i] = Boards[i].name;
 }
 

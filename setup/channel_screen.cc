@@ -23,7 +23,7 @@ constexpr int16_t BaudItemOffset = 1;
 void showChannel(const LineConfig& line) {
     ChannelMenu.values[BaudItem] = baudNameOf(line.baudIndex);
     ChannelMenu.values[ConnectionItem] = connectionNameOf(line.connection);
-    ChannelMenu.values[ModemCommandItem] = modemCommandOf(line.modemCommand);
+    pointValueAtField(ChannelMenu, ModemCommandItem, modemCommandOf(line.modemCommand), PathSize);
     ChannelMenu.count = line.connection == Modem ? ModemLineItems : CrossCableLineItems;
 }
 

@@ -1,7 +1,6 @@
 #include <cstdio>
 
-#include "console/console.h"
-#include "screen/keys.h"
+#include "screen/note.h"
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
@@ -12,12 +11,9 @@ constexpr int SlotTextSize = 80;
 char SlotTexts[MenuParamCount][SlotTextSize];
 
 // A menu above 255 does not fit a one-byte slot: the choice is refused and
-// the slot keeps its value. The note stands on row 25, below the prompt of
-// the 17-item menu (row 24), where no item is drawn; the next full redraw
-// erases it.
-constexpr int16_t RefusalColumn = 4;
-constexpr int16_t RefusalRow = ScreenRows - 1;
-const char* const RefusalNote = "\x1b[31m接続できるメニューは255番までです.\x1b[0m";
+// the slot keeps its value. The note stands below the prompt of the 17-item
+// menu (row 24), where no item is drawn; the next full redraw erases it.
+const char* const RefusalNote = "接続できるメニューは255番までです.";
 
 // Every number a slot can hold names a menu of the table.
 static_assert(MaxParamNumber <= MaxMenus);
@@ -54,8 +50,7 @@ void runConnectedMenus(MenuEntry& entry) {
         remakeSlotTexts(entry);
         drawSelectionMenu(ConnectedMenusMenu);
         if (refused) {
-            moveTo(RefusalColumn, RefusalRow);
-            consolePrint("%s", RefusalNote);
+            showNote(RefusalNote);
             refused = false;
         }
         int16_t item = selectFromMenu(ConnectedMenusMenu);

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "screen/keys.h"
+#include "screen/note.h"
 #include "setup/board_screens.h"
 #include "setup/host_screens.h"
 #include "setup/menu_screens.h"
@@ -45,9 +46,13 @@ constexpr int16_t SaveAndLeave = 1;
 constexpr int16_t LeaveWithoutSaving = 2;
 constexpr int16_t SaveYes = 1;
 
-// Where the failed save is reported, 0-based for moveTo: row 25, column 5.
-constexpr int16_t NoticeColumn = 4;
-constexpr int16_t NoticeRow = 24;
+const char* const SaveFailedNote = "設定を保存できませんでした.";
+const char* const ChangedHint = "変更があります. 保存していません.";
+const char* const UnchangedHint = "変更はありません.";
+
+// The image of the configuration as loaded, to tell unsaved changes.
+char LoadedImage[ConfigFileSize];
+char NoteText[DirectoryBufferSize + 160];
 
 const char* const MainItems[] = {"終了", "ホスト環境設定", "メニュー設定", "電子掲示板設定", nullptr};
 const char* const ExitItems[] = {"継続", "設定を保存して終了", "設定を保存せず終了", nullptr};
@@ -83,6 +88,34 @@ bool runExitDialogue(bool& saveFailed) {
 }
 
 }  // namespace
+
+bool hasUnsavedChanges() {
+    static char present[ConfigFileSize];
+    assembleConfigurationImage(Host, Menus, Boards, BoardIo, present);
+    return std::memcmp(present, LoadedImage, ConfigFileSize) != 0;
+}
+
+const char* exitDialogueHint() { return hasUnsavedChanges() ? ChangedHint : UnchangedHint; }
+
+const char* loadedFileNote(int64_t fileSize) {
+    if (fileSize < 0 || fileSize == ConfigFileSize) return nullptr;
+    if (fileSize < ConfigFileSize) {
+        std::snprintf(NoteText, sizeof NoteText, "%sが不完全です(%lldバイト). 残りは初期値です.",
+                      ConfigFileName, static_cast<long long>(fileSize));
+    } else {
+        std::snprintf(NoteText, sizeof NoteText, "%sは%lldバイトあります. 保存すると%ldバイトに切り詰めます.",
+                      ConfigFileName, static_cast<long long>(fileSize), ConfigFileSize);
+    }
+    return NoteText;
+}
+
+const char* missingFileHint() {
+    char directory[DirectoryBufferSize];
+    dosServices().currentDirectory(directory, sizeof directory);
+    std::snprintf(NoteText, sizeof NoteText, "%sがありません. 初期値で始めます. 保存すると%s\\%sを作ります.",
+                  ConfigFileName, directory, ConfigFileName);
+    return NoteText;
+}
 
 void showBanner() {
     consolePrint("\x1b[2J\x1b[>1h");
@@ -159,17 +192,23 @@ int runSetup() {
         return 1;
     }
     fillFreshDefaults();
-    // A missing or unreadable ORBIT.CNF leaves the defaults; nothing is reported.
-    loadConfiguration(Host, Menus, Boards, BoardIo);
-    // Every screen shows text fields with "%s": a field of a damaged or
-    // foreign file gets its terminator here.
-    terminateTextFields(Host, Menus, Boards);
+    // A missing ORBIT.CNF leaves the defaults. The file's bytes are taken as
+    // they are: every screen shows its text fields bounded.
+    int64_t fileSize = -1;
+    bool loaded = loadConfiguration(Host, Menus, Boards, BoardIo, &fileSize) == 0;
+    assembleConfigurationImage(Host, Menus, Boards, BoardIo, LoadedImage);
+    // A short or long file is said on the main menu until its next full redraw.
+    const char* note = loaded ? loadedFileNote(fileSize) : nullptr;
     prepareMenus();
 
     bool drawMain = true;
     for (;;) {
         if (drawMain) drawSelectionMenu(MainMenu);
         drawMain = true;
+        if (note != nullptr) {
+            showNote(note);
+            note = nullptr;
+        }
         switch (selectFromMenu(MainMenu)) {
         case ChooseHost: editHostEnvironment(); continue;
         case ChooseMenus: editMenus(); continue;
@@ -182,8 +221,7 @@ int runSetup() {
             // The edits stay in memory and ORBIT.CNF as it was; the operator
             // is told and goes on with the main menu.
             drawSelectionMenu(MainMenu);
-            moveTo(NoticeColumn, NoticeRow);
-            consolePrint("\x1b[31m設定を保存できませんでした.\x1b[0m");
+            showNote(SaveFailedNote);
             drawMain = false;
         }
     }

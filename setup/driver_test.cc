@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "setup/setup_config.h"
@@ -144,16 +145,100 @@ TEST_F(Driver, ShortFileReplacesOnlyWhatItCovers) {
     EXPECT_TRUE(dos.files["ORBIT.CNF"] == expected);
 }
 
-// Texts that a screen shows are cut inside their field; the sysop's ID,
-// which no screen shows, keeps every byte.
-TEST_F(Driver, UnterminatedTextsOfALoadedFileAreTerminated) {
-    std::string image = freshDefaultsImage("Z:\\BBS");
-    std::memset(&image[9272], 'I', 10);           // sysopId without a NUL
-    std::memset(&image[9306 + 70 * 2], 'N', 20);  // menu 3's name without a NUL
-    dos.files["ORBIT.CNF"] = image;
-    EXPECT_EQ(run(SaveAndLeave).status, 0);
-    EXPECT_EQ(dos.files["ORBIT.CNF"].substr(9272, 10), std::string(10, 'I'));
-    EXPECT_EQ(std::string(Menus[2].name), std::string(19, 'N'));
+// Any file, however damaged (texts without their NUL, a lead byte in a
+// field's last byte, values out of range, padding), comes back byte for byte
+// when it is only loaded, looked at and saved: screens opened and left with
+// Escape, the function list of a menu included, change nothing. Nothing of
+// it reaches the console as a control code or sequence.
+TEST_F(Driver, LookingAtAnyFileAndSavingChangesNoByte) {
+    const std::string look = std::string("1\r" "1\r" "\x1b" "2\r" "\x1b" "\x1b")  // paths, lines
+                             + "2\r" "\r" "3\r" "\x1b" "\x1b" "\x1b"  // menu 1, its function list
+                             + "3\r" "\r" "\x1b" "\x1b";                // board 1
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        std::mt19937 random(seed);
+        std::string image(ConfigFileSize, '\0');
+        for (char& byte : image) byte = static_cast<char>(random() & 0xFF);
+        if (seed % 2 == 0) {
+            // Texts that fill their fields to the last byte, ending in a lead byte.
+            std::memset(&image[9306], 'N', 19);
+            image[9306 + 19] = '\x82';
+            std::memset(&image[56], '\x82', 256);
+        }
+        dos.files["ORBIT.CNF"] = image;
+        Session done = run(look + SaveAndLeave);
+        EXPECT_EQ(done.status, 0);
+        EXPECT_TRUE(dos.files["ORBIT.CNF"] == image);
+        ScreenModel screen;
+        feedScreen(screen, done.output);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Driver, ShortOrLongFileIsSaidUntilTheNextFullRedraw) {
+    const struct {
+        long size;  // -1: no ORBIT.CNF
+        const char* note;
+    } cases[] = {
+        {20000, "ORBIT.CNFが不完全です(20000バイト). 残りは初期値です."},
+        {0, "ORBIT.CNFが不完全です(0バイト). 残りは初期値です."},
+        {60000, "ORBIT.CNFは60000バイトあります. 保存すると49706バイトに切り詰めます."},
+        {ConfigFileSize, ""},
+        {-1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        dos.files.clear();
+        if (c.size >= 0) dos.files["ORBIT.CNF"] = std::string(static_cast<size_t>(c.size), '\0');
+        Session first = run("");
+        ScreenModel screen;
+        feedScreen(screen, first.output);
+        EXPECT_EQ(screenRow(screen, 25), c.note[0] ? std::string("    ") + c.note : "");
+        if (c.note[0]) {
+            EXPECT_TRUE(screenSpanHas(screen, 25, 5, 20, CellAttribute::Red));
+        }
+        TearDown();
+        SetUp();
+        // Into the host screen and back: the main menu drawn anew has no note.
+        Session again = run("1\r\x1b");
+        ScreenModel redrawn;
+        feedScreen(redrawn, again.output);
+        EXPECT_EQ(screenRow(redrawn, 25), "");
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(Driver, MissingFileHintSaysWhereTheSaveCreatesIt) {
+    dos.directory = "Z:\\HOME\\BBS";
+    EXPECT_STREQ(missingFileHint(), "ORBIT.CNFがありません. 初期値で始めます. 保存するとZ:\\HOME\\BBS\\ORBIT.CNFを作ります.");
+}
+
+TEST_F(Driver, ExitDialogueKnowsWhetherAnythingIsUnsaved) {
+    const struct {
+        const char* what;
+        std::string keys;  // from the main menu, ending in the exit dialogue
+        bool changed;
+    } cases[] = {
+        {"nothing done", "\x1b", false},
+        {"screens looked at", "2\r\r3\r\x1b\x1b\x1b" "3\r\x1b" "\x1b", false},
+        {"a board flag toggled", "3\r\r4\r\x1b\x1b" "\x1b", true},
+        {"a board flag toggled back", "3\r\r4\r4\r\x1b\x1b" "\x1b", false},
+        {"a menu named", "2\r\r1\rX\r\x1b\x1b" "\x1b", true},
+    };
+    for (bool fromFile : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            dos.files.clear();
+            if (fromFile) dos.files["ORBIT.CNF"] = freshDefaultsImage("Z:\\OLD");
+            run(c.keys);
+            EXPECT_EQ(hasUnsavedChanges(), c.changed);
+            EXPECT_STREQ(exitDialogueHint(), c.changed ? "変更があります. 保存していません." : "変更はありません.");
+            TearDown();
+            SetUp();
+        }
+    }
 }
 
 TEST_F(Driver, BannerAndMainMenuAreOnScreen) {

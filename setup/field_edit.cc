@@ -3,10 +3,10 @@
 #include "screen/field_editor.h"
 #include "screen/selection_menu.h"
 
-void editTextField(int16_t item, char* field, int16_t width) {
+void editTextField(int16_t item, char* field, size_t fieldSize, int16_t width) {
     moveToValueColumn(item);
     drawFieldFrame(width);
-    editText(field, width);
+    editFieldText(field, fieldSize, width, ValueEditColumns);
 }
 
 void editNumberField(int16_t item, char* text, int16_t width) {

@@ -27,11 +27,11 @@ void editFunctionParameter(MenuEntry& entry) {
         case FunctionShowFile:
         case FunctionLogFile:
             editTextField(ItemParameter, entry.textParam, FileNameWidth);
-            upperCaseAscii(entry.textParam);
+            upperCaseField(entry.textParam);
             break;
         case FunctionMailTo:
             editTextField(ItemParameter, entry.textParam, UserIdWidth);
-            upperCaseAscii(entry.textParam);
+            upperCaseField(entry.textParam);
             break;
         default:
             break;

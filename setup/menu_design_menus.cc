@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "screen/keys.h"
+#include "screen/shown_text.h"
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
@@ -79,12 +81,15 @@ void prepareMenuDesignMenus() {
     initListView(MenuListView, MenuListTitle, MenuListHeader, MenuNameItems, MaxMenus);
     initListView(FunctionListView, FunctionListTitle, FunctionListHeader, FunctionNames,
                  FunctionCount);
+    MenuListView.itemSize = sizeof(MenuEntry::name);
     for (int i = 0; i < MaxMenus; ++i) MenuNameItems[i] = Menus[i].name;
 }
 
 void formatNumberedName(char* out, size_t outSize, int number, const char* name,
                         size_t nameSize) {
-    const void* end = std::memchr(name, '\0', nameSize);
-    int length = static_cast<int>(end ? static_cast<const char*>(end) - name : nameSize);
-    std::snprintf(out, outSize, "%04d:%.*s", number, length, name);
+    int length = std::snprintf(out, outSize, "%04d:", number);
+    if (length < 0 || static_cast<size_t>(length) >= outSize) return;
+    // The value column cuts the whole text to its row; here the name only
+    // has to be bounded and harmless.
+    formatShownText(out + length, outSize - static_cast<size_t>(length), name, nameSize, ScreenColumns);
 }

@@ -63,35 +63,42 @@ void remakeBoardText(const MenuEntry& entry) {
 // Points the value column of `form` at the entry's present settings.
 void pointFormValues(SelectionMenu& form, MenuEntry& entry) {
     std::snprintf(ReturnText, sizeof ReturnText, "%04d", entry.returnMenu);
-    form.values[ItemName] = entry.name[0] ? entry.name : UndefinedMenuMarker;
-    form.values[ItemJumpCode] = entry.jumpCode;
+    if (entry.name[0] != '\0') {
+        pointValueAtField(form, ItemName, entry.name, sizeof entry.name);
+    } else {
+        pointValueAtText(form, ItemName, UndefinedMenuMarker);
+    }
+    pointValueAtField(form, ItemJumpCode, entry.jumpCode, sizeof entry.jumpCode);
     form.values[ItemFunction] = functionText(entry.functionCode);
     form.values[ItemRestriction] = restrictionText(entry.restriction);
     form.values[ItemReturnMenu] = ReturnText;
     switch (entry.functionCode) {
         case FunctionBoard:
             remakeBoardText(entry);
-            form.values[ItemParameter] = BoardText;
+            pointValueAtText(form, ItemParameter, BoardText);
             break;
         case FunctionShowFile:
         case FunctionMailTo:
         case FunctionLogFile:
-            form.values[ItemParameter] = entry.textParam;
+            pointValueAtField(form, ItemParameter, entry.textParam, sizeof entry.textParam);
             break;
         default:
             break;  // the menu form shows its slots on their own screen
     }
 }
 
-// Opening the function list clears the parameter first, whatever is chosen.
+// Only a change of function clears the parameter, so that a function
+// chosen anew inherits no stale board number or file name; Escape, an
+// unnamed line or the function in force keep it as it is.
 void chooseFunction(MenuEntry& entry) {
-    std::memset(entry.params, 0, sizeof entry.params);
-    entry.textParam[0] = '\0';
     drawListView(FunctionListView);
     int16_t chosen = selectFromList(FunctionListView);
-    if (chosen >= 0 && FunctionNames[chosen][0] != '\0') {
-        entry.functionCode = static_cast<int16_t>(chosen + 1);
-    }
+    if (chosen < 0 || FunctionNames[chosen][0] == '\0') return;
+    int16_t code = static_cast<int16_t>(chosen + 1);
+    if (code == entry.functionCode) return;
+    std::memset(entry.params, 0, sizeof entry.params);
+    entry.textParam[0] = '\0';
+    entry.functionCode = code;
 }
 
 // The menu opens on the level in force, or on item 0 for a level out of range.
@@ -126,7 +133,7 @@ void editMenuEntry(int16_t index) {
                 break;
             case ItemJumpCode:
                 editTextField(ItemJumpCode, entry.jumpCode, JumpCodeWidth);
-                upperCaseAscii(entry.jumpCode);
+                upperCaseField(entry.jumpCode);
                 break;
             case ItemFunction:
                 chooseFunction(entry);

@@ -104,6 +104,9 @@ TEST_F(MenuScreens, EntryFormEditsTheMenuInPlace) {
          [](MenuEntry& e) { SET_TEXT(e.jumpCode, "MAIN"); }},
         {"jump code cancelled is upper-cased too", [](MenuEntry& e) { SET_TEXT(e.jumpCode, "top"); },
          "2" + Enter + "xyz" + Esc, [](MenuEntry& e) { SET_TEXT(e.jumpCode, "TOP"); }},
+        {"a jump code without its NUL is upper-cased inside its field only",
+         [](MenuEntry& e) { std::memset(e.jumpCode, 'j', sizeof e.jumpCode); e.restriction = 0x6161; },
+         "2" + Enter + Esc, [](MenuEntry& e) { std::memset(e.jumpCode, 'J', sizeof e.jumpCode); }},
         {"jump code stops at 8 bytes", none, "2" + Enter + "abcdefghij" + Enter,
          [](MenuEntry& e) { SET_TEXT(e.jumpCode, "ABCDEFGH"); }},
         {"return menu 12", none, "5" + Enter + "12" + Enter, [](MenuEntry& e) { e.returnMenu = 12; }},
@@ -116,18 +119,30 @@ TEST_F(MenuScreens, EntryFormEditsTheMenuInPlace) {
         {"function menu", none, "3" + Enter + Enter, [](MenuEntry& e) { e.functionCode = 1; }},
         {"function file edit", none, "3" + Enter + repeat(Down, 3) + Enter,
          [](MenuEntry& e) { e.functionCode = 4; }},
-        {"function list Escape clears the board",
-         [](MenuEntry& e) { e.functionCode = 2; e.params[0] = 5; }, "3" + Enter + Esc,
-         [](MenuEntry& e) { e.params[0] = 0; }},
-        {"function list Escape clears the file name",
+        {"function list Escape keeps the board",
+         [](MenuEntry& e) { e.functionCode = 2; e.params[0] = 5; }, "3" + Enter + Esc, none},
+        {"function list Escape keeps the file name",
          [](MenuEntry& e) { e.functionCode = 3; SET_TEXT(e.textParam, "README"); },
-         "3" + Enter + Esc, [](MenuEntry& e) { e.textParam[0] = '\0'; }},
-        {"function list Escape clears the connected menus",
+         "3" + Enter + Esc, none},
+        {"function list Escape keeps the connected menus",
          [](MenuEntry& e) { e.functionCode = 1; e.params[0] = 4; e.params[15] = 200; },
-         "3" + Enter + Esc, [](MenuEntry& e) { std::memset(e.params, 0, sizeof e.params); }},
-        {"an unnamed function keeps the code, clears the parameter",
+         "3" + Enter + Esc, none},
+        {"an unnamed function keeps the code and the parameter",
          [](MenuEntry& e) { e.functionCode = 9; SET_TEXT(e.textParam, "CHAT.LOG"); },
-         "3" + Enter + repeat(Down, 11) + Enter, [](MenuEntry& e) { e.textParam[0] = '\0'; }},
+         "3" + Enter + repeat(Down, 11) + Enter, none},
+        {"the function in force chosen again keeps its board",
+         [](MenuEntry& e) { e.functionCode = 2; e.params[0] = 5; }, "3" + Enter + Down + Enter, none},
+        {"the function in force chosen again keeps its connected menus",
+         [](MenuEntry& e) { e.functionCode = 1; e.params[0] = 4; e.params[15] = 200; },
+         "3" + Enter + Enter, none},
+        {"another function clears the parameter",
+         [](MenuEntry& e) { e.functionCode = 2; e.params[0] = 5; SET_TEXT(e.textParam, "STALE"); },
+         "3" + Enter + repeat(Down, 2) + Enter,
+         [](MenuEntry& e) { e.functionCode = 3; e.params[0] = 0; e.textParam[0] = '\0'; }},
+        {"a board function chosen anew has no board",
+         [](MenuEntry& e) { e.functionCode = 1; e.params[0] = 4; e.params[15] = 200; },
+         "3" + Enter + Down + Enter,
+         [](MenuEntry& e) { e.functionCode = 2; std::memset(e.params, 0, sizeof e.params); }},
         {"restriction from the level in force", [](MenuEntry& e) { e.restriction = 4; },
          "4" + Enter + Up + Enter, [](MenuEntry& e) { e.restriction = 3; }},
         {"restriction Escape", [](MenuEntry& e) { e.restriction = 4; }, "4" + Enter + Esc, none},
@@ -156,6 +171,9 @@ TEST_F(MenuScreens, EntryFormEditsTheMenuInPlace) {
     };
     for (const EntryCase& c : cases) {
         SCOPED_TRACE(c.what);
+        // Every case starts from zeroed tables, so no byte left behind its
+        // NUL by an earlier case counts.
+        std::memset(menus.data(), 0, menus.size() * sizeof(MenuEntry));
         SetUp();
         c.prepare(Menus[2]);
         MenuEntry expected = Menus[2];
@@ -266,12 +284,14 @@ TEST_F(MenuScreens, ReturnMenuShownAfterTheEdit) {
     EXPECT_EQ(0, Menus[0].returnMenu);
 }
 
-TEST_F(MenuScreens, FunctionListEscapeShowsTheBoardUnset) {
+TEST_F(MenuScreens, FunctionListEscapeShowsTheBoardStillSet) {
     SET_TEXT(Boards[4].name, "Fifth");
     Menus[0].functionCode = 2;
     Menus[0].params[0] = 5;
     ScreenModel screen = screenAfter("3" + Enter + Esc, [] { editMenuEntry(0); });
-    EXPECT_NE(std::string::npos, output.find("[0005:Fifth]"));
+    EXPECT_EQ("[0005:Fifth]", screenText(screen, 11, 41, 12));
+    screen = screenAfter("3" + Enter + repeat(Down, 3) + Enter + "3" + Enter + repeat(Up, 2) + Enter,
+                         [] { editMenuEntry(0); });
     EXPECT_EQ("[未設定]", screenText(screen, 11, 41, 8));
 }
 
@@ -417,13 +437,17 @@ TEST_F(MenuScreens, NamesWithoutTerminatorStayInTheirFields) {
     EXPECT_EQ("[0005:" + std::string(20, 'A') + "]", screenText(screen, 6, 41, 27));
     Menus[0].functionCode = 2;
     Menus[0].params[0] = 3;
-    screenAfter("", [] { editMenuEntry(0); });
-    EXPECT_NE(std::string::npos, output.find("[0003:" + std::string(40, 'B') + "]"));
+    // "0003:" and 40 bytes pass column 80: cut, with the mark, inside the row.
+    screen = screenAfter("", [] { editMenuEntry(0); });
+    EXPECT_EQ("[0003:" + std::string(32, 'B') + ">]", screenText(screen, 11, 41, 40));
+    EXPECT_EQ("", screenRow(screen, 12));
 }
 
-// Damaged files: random bytes in every menu and board, terminated as the
-// driver does after a load. Every form and the slot screen are drawn; run
-// under the sanitizers this shows that no screen leaves a table or field.
+// Damaged files: random bytes in every menu and board, text fields without
+// their NUL included, as loaded. Every form and the slot screen are drawn;
+// run under the sanitizers this shows that no screen leaves a table or
+// field, and the screen model that no field byte reaches the console as a
+// control code or sequence.
 TEST_F(MenuScreens, RandomTablesStayInBounds) {
     for (unsigned seed = 1; seed <= 3; ++seed) {
         std::mt19937 random(seed);
@@ -434,7 +458,6 @@ TEST_F(MenuScreens, RandomTablesStayInBounds) {
         // A few menus get each function that takes a parameter.
         const int16_t codes[] = {1, 2, 3, 7, 9};
         for (int i = 0; i < 50; ++i) Menus[i].functionCode = codes[i % 5];
-        terminateTextFields(Host, Menus, Boards);
         for (int16_t index = 0; index < MaxMenus; ++index) {
             // The plain form ignores "6" and leaves on Return; the others
             // wait in their parameter's screen when the script ends.
@@ -445,6 +468,8 @@ TEST_F(MenuScreens, RandomTablesStayInBounds) {
             } catch (const BreakRequested&) {
             }
             EXPECT_TRUE(console.keysUsedUp());
+            ScreenModel screen;
+            feedScreen(screen, console.output);
         }
     }
 }

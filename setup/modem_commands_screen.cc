@@ -12,7 +12,7 @@ constexpr int16_t CommandEditWidth = 32;
 
 void pointModemCommandValues() {
     for (int16_t k = 1; k <= MaxModemCommands; ++k) {
-        ModemCommandMenu.values[k] = Host.modemCommands[k - 1];
+        pointValueAtField(ModemCommandMenu, k, Host.modemCommands[k - 1], PathSize);
     }
 }
 

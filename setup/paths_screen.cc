@@ -22,12 +22,13 @@ char* pathOfItem(int16_t item) {
 }  // namespace
 
 void pointBoardPathValues() {
-    for (int16_t k = 1; k <= MaxBoardPaths; ++k) BoardPathMenu.values[k] = Host.boardPaths[k - 1];
+    for (int16_t k = 1; k <= MaxBoardPaths; ++k)
+        pointValueAtField(BoardPathMenu, k, Host.boardPaths[k - 1], PathSize);
 }
 
 void editPaths() {
     for (int16_t item = FirstPathItem; item < FirstPathItem + PathItemCount; ++item) {
-        PathMenu.values[item] = pathOfItem(item);
+        pointValueAtField(PathMenu, item, pathOfItem(item), PathSize);
     }
     drawSelectionMenu(PathMenu);
     for (;;) {
@@ -37,9 +38,9 @@ void editPaths() {
             editBoardPaths();
         } else {
             char* field = pathOfItem(choice);
-            editTextField(choice, field, PathEditWidth);
+            editTextField(choice, field, PathSize, PathEditWidth);
             // Paths are upper-case whether the edit was committed or not.
-            upperCaseAscii(field);
+            upperCaseAscii(field, PathSize);
         }
         drawSelectionMenu(PathMenu);
     }
@@ -52,8 +53,8 @@ void editBoardPaths() {
         int16_t choice = selectFromMenu(BoardPathMenu);
         if (choice == 0) return;
         char* field = Host.boardPaths[choice - 1];
-        editTextField(choice, field, PathEditWidth);
-        upperCaseAscii(field);
+        editTextField(choice, field, PathSize, PathEditWidth);
+        upperCaseAscii(field, PathSize);
         drawSelectionMenu(BoardPathMenu);
     }
 }

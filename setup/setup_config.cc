@@ -1,5 +1,7 @@
 #include "setup/setup_config.h"
 
+#include <cstdint>
+
 #include "store/sjis.h"
 
 HostConfig Host;
@@ -7,13 +9,16 @@ BoardIoConfig BoardIo;
 MenuEntry* Menus = nullptr;
 BoardEntry* Boards = nullptr;
 
-void upperCaseAscii(char* text) {
-    for (unsigned char* p = reinterpret_cast<unsigned char*>(text); *p; ++p) {
-        if (isLeadByte(*p)) {
-            if (p[1] == '\0') break;
-            ++p;
-        } else if (*p >= 'a' && *p <= 'z') {
-            *p = static_cast<unsigned char>(*p - 'a' + 'A');
+void upperCaseAscii(char* text) { upperCaseAscii(text, SIZE_MAX); }
+
+void upperCaseAscii(char* text, size_t size) {
+    unsigned char* p = reinterpret_cast<unsigned char*>(text);
+    for (size_t at = 0; at < size && p[at] != '\0'; ++at) {
+        if (isLeadByte(p[at])) {
+            if (at + 1 >= size || p[at + 1] == '\0') break;
+            ++at;
+        } else if (p[at] >= 'a' && p[at] <= 'z') {
+            p[at] = static_cast<unsigned char>(p[at] - 'a' + 'A');
         }
     }
 }

@@ -83,30 +83,3 @@ void resetConvertState(HostConfig& host, BoardIoConfig& boardIo, MenuEntry* menu
         board.pathNumber = 1;
     }
 }
-
-namespace {
-
-template <size_t Size>
-void terminate(char (&field)[Size]) {
-    if (std::memchr(field, '\0', Size) == nullptr) field[Size - 1] = '\0';
-}
-
-}  // namespace
-
-void terminateTextFields(HostConfig& host, MenuEntry* menus, BoardEntry* boards) {
-    terminate(host.mailPath);
-    terminate(host.dataPath);
-    terminate(host.workPath);
-    terminate(host.memberDataFile);
-    for (auto& path : host.boardPaths) terminate(path);
-    for (auto& command : host.modemCommands) terminate(command);
-    for (int i = 0; i < MaxMenus; ++i) {
-        terminate(menus[i].name);
-        terminate(menus[i].jumpCode);
-        terminate(menus[i].textParam);
-    }
-    for (int i = 0; i < MaxBoards; ++i) {
-        terminate(boards[i].name);
-        terminate(boards[i].fileName);
-    }
-}

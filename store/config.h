@@ -147,9 +147,3 @@ extern const char* const DefaultSysopHandle;
 // lines, INT0 at port 50E0, every menu and board at its reset values.
 void resetConvertState(HostConfig& host, BoardIoConfig& boardIo, MenuEntry* menus,
                        BoardEntry* boards);
-
-// Puts a NUL in the last byte of every text field that a screen shows and
-// that holds none, so that no screen runs past a field of a damaged or
-// foreign file. Terminated fields keep every byte, also those after their
-// NUL; sysopId and sysopHandle, which no screen shows, are left alone.
-void terminateTextFields(HostConfig& host, MenuEntry* menus, BoardEntry* boards);

@@ -28,11 +28,16 @@ constexpr RecordSpan RecordSpans[4] = {
 
 }  // namespace
 
-int16_t saveConfiguration(const HostConfig& host, const MenuEntry* menus, const BoardEntry* boards,
-                          const BoardIoConfig& boardIo) {
+void assembleConfigurationImage(const HostConfig& host, const MenuEntry* menus, const BoardEntry* boards,
+                                const BoardIoConfig& boardIo, char* image) {
     const void* records[4] = {&host, &boardIo, menus, boards};
     for (int i = 0; i < 4; ++i)
         std::memcpy(image + RecordSpans[i].offset, records[i], RecordSpans[i].size);
+}
+
+int16_t saveConfiguration(const HostConfig& host, const MenuEntry* menus, const BoardEntry* boards,
+                          const BoardIoConfig& boardIo) {
+    assembleConfigurationImage(host, menus, boards, boardIo, image);
 
     // An ORBIT.CNF that this process may not write is refused, as the
     // in-place write on DOS would be.
@@ -56,7 +61,7 @@ int16_t saveConfiguration(const HostConfig& host, const MenuEntry* menus, const 
 }
 
 int16_t loadConfiguration(HostConfig& host, MenuEntry* menus, BoardEntry* boards,
-                          BoardIoConfig& boardIo) {
+                          BoardIoConfig& boardIo, int64_t* fileSize) {
     int16_t handle = openFile(ConfigFileName, AccessRead);
     if (handle == NoHandle) return -1;
 
@@ -68,6 +73,15 @@ int16_t loadConfiguration(HostConfig& host, MenuEntry* menus, BoardEntry* boards
         if (got <= 0) break;
         have += got;
     }
+    // What lies beyond the image is only counted.
+    int64_t size = have;
+    while (fileSize != nullptr && result == 0 && have == ConfigFileSize) {
+        char beyond[4096];
+        int32_t got = readBlock(handle, beyond, sizeof beyond);
+        if (got <= 0) break;
+        size += got;
+    }
+    if (fileSize != nullptr) *fileSize = size;
     closeFile(handle);
 
     // Only the bytes the file gave replace the records' bytes.

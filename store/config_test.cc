@@ -55,23 +55,3 @@ TEST(ConvertStartState, ResetsEveryRecord) {
         EXPECT_EQ(board.pathNumber, 1);
     }
 }
-
-TEST(TerminateTextFields, CutsOnlyUnterminatedFields) {
-    HostConfig host{};
-    std::vector<MenuEntry> menus(MaxMenus);
-    std::vector<BoardEntry> boards(MaxBoards);
-    std::memset(host.mailPath, 'A', sizeof host.mailPath);  // no NUL at all
-    std::strcpy(host.dataPath, "X");                         // NUL, then bytes after it
-    std::memset(host.dataPath + 2, 'B', 10);
-    std::memset(boards[MaxBoards - 1].fileName, 'F', sizeof boards[0].fileName);
-    std::memset(host.sysopId, 'S', sizeof host.sysopId);
-
-    terminateTextFields(host, menus.data(), boards.data());
-
-    EXPECT_EQ(host.mailPath[PathSize - 1], '\0');
-    EXPECT_EQ(std::strlen(host.mailPath), static_cast<size_t>(PathSize - 1));
-    EXPECT_EQ(host.dataPath[PathSize - 1], '\0');
-    EXPECT_EQ(host.dataPath[2], 'B');  // bytes after a NUL survive
-    EXPECT_STREQ(boards[MaxBoards - 1].fileName, "FFFFFFFFF");
-    EXPECT_EQ(host.sysopId[sizeof host.sysopId - 1], 'S');  // shown nowhere, kept
-}
