@@ -4,7 +4,6 @@
 // writes exactly the configuration the screens hold.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <map>
 #include <string>
 
@@ -34,15 +33,10 @@ std::string configurationImage() {
 }
 
 // The screen model's verdict on everything setup wrote: no byte or sequence
-// that the console must never get, no cursor off the screen. Only with
-// ORBIT_FUZZ_SCREEN=1 for now: the field texts of a foreign file still reach
-// the screen byte for byte (control bytes, escapes, broken characters).
+// that the console must never get (a control byte, an unknown or broken
+// escape sequence, a lead byte without its trail byte), no cursor off the
+// screen, whatever the fields of the file hold.
 void checkScreen(const std::string& output) {
-    static const bool wanted = [] {
-        const char* setting = std::getenv("ORBIT_FUZZ_SCREEN");
-        return setting != nullptr && std::strcmp(setting, "1") == 0;
-    }();
-    if (!wanted) return;
     static ScreenModel screen;
     screen = ScreenModel{};
     const ::testing::TestResult& results = ::testing::UnitTest::GetInstance()->ad_hoc_test_result();
