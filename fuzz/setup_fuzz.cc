@@ -23,12 +23,10 @@ constexpr size_t HeaderSize = 3;
 // The one generation of ORBIT.CNF that a save may keep beside it.
 const std::string BackupName = "ORBIT.BAK";
 
+// The file image of the configuration that setup holds now.
 std::string configurationImage() {
-    std::string image;
-    image.append(reinterpret_cast<const char*>(&Host), sizeof Host);
-    image.append(reinterpret_cast<const char*>(&BoardIo), sizeof BoardIo);
-    image.append(reinterpret_cast<const char*>(Menus), MaxMenus * sizeof(MenuEntry));
-    image.append(reinterpret_cast<const char*>(Boards), MaxBoards * sizeof(BoardEntry));
+    std::string image(ConfigFileSize, '\0');
+    assembleConfigurationImage(Host, Menus, Boards, BoardIo, image.data());
     return image;
 }
 
@@ -74,6 +72,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(ended || run.console.keysUsedUp());
     FUZZ_CHECK(run.dos.handles.empty());
     checkScreen(run.console.output);
+
+    // Every byte of a whole file is loaded as it is: with nothing changed
+    // on the screens, the configuration is the file's first 49706 bytes.
+    if ((flags & FilePresent) != 0 && fileSize >= static_cast<size_t>(ConfigFileSize) &&
+        !hasUnsavedChanges())
+        FUZZ_CHECK(configurationImage() == std::string(file, ConfigFileSize));
 
     if (run.dos.files != before) {
         // Only a save changes files, and it ends the run.
