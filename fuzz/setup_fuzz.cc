@@ -22,6 +22,14 @@ constexpr uint8_t LongDirectory = 2; // a current directory too long for the def
 constexpr size_t HeaderSize = 3;
 // The one generation of ORBIT.CNF that a save may keep beside it.
 const std::string BackupName = "ORBIT.BAK";
+// The lock of a run, whose life is the program's, longer than runSetup's.
+const std::string LockName = "ORBIT.LCK";
+
+std::map<std::string, std::string> filesBesideLock(const FakeDos& dos) {
+    std::map<std::string, std::string> files = dos.files;
+    files.erase(LockName);
+    return files;
+}
 
 // The file image of the configuration that setup holds now.
 std::string configurationImage() {
@@ -60,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run.console.keys.assign(keys, keyCount);
     if ((flags & FilePresent) != 0) run.dos.files[ConfigFileName].assign(file, fileSize);
     if ((flags & LongDirectory) != 0) run.dos.directory = "Z:\\" + std::string(250, 'D');
-    const std::map<std::string, std::string> before = run.dos.files;
+    const std::map<std::string, std::string> before = filesBesideLock(run.dos);
 
     bool ended = false;
     try {
@@ -79,13 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         !hasUnsavedChanges())
         FUZZ_CHECK(configurationImage() == std::string(file, ConfigFileSize));
 
-    if (run.dos.files != before) {
+    const std::map<std::string, std::string> after = filesBesideLock(run.dos);
+    if (after != before) {
         // Only a save changes files, and it ends the run.
         FUZZ_CHECK(ended);
-        FUZZ_CHECK(run.dos.files.count(ConfigFileName) == 1);
-        FUZZ_CHECK(run.dos.files[ConfigFileName] == configurationImage());
+        FUZZ_CHECK(after.count(ConfigFileName) == 1);
+        FUZZ_CHECK(after.at(ConfigFileName) == configurationImage());
         // Nothing else is left behind but the backup of the file replaced.
-        for (const auto& [name, contents] : run.dos.files) {
+        for (const auto& [name, contents] : after) {
             if (name == ConfigFileName || before.count(name) == 1) continue;
             FUZZ_CHECK(name == BackupName && before.count(ConfigFileName) == 1);
             FUZZ_CHECK(contents == before.at(ConfigFileName));
