@@ -15,11 +15,13 @@
 
 namespace {
 
-// Input: a flags byte, the number of keys (2 bytes, little-endian), the
-// keys, then the bytes of ORBIT.CNF.
+// Input: a flags byte, the number of keys (2 bytes, little-endian; at most
+// MostKeys count), the keys, then the bytes of ORBIT.CNF.
 constexpr uint8_t FilePresent = 1;   // else there is no ORBIT.CNF
 constexpr uint8_t LongDirectory = 2; // a current directory too long for the default paths
 constexpr size_t HeaderSize = 3;
+// Enough for any road through the screens; more only makes a run slow.
+constexpr size_t MostKeys = 4096;
 // The one generation of ORBIT.CNF that a save may keep beside it.
 const std::string BackupName = "ORBIT.BAK";
 // The lock of a run, whose life is the program's, longer than runSetup's.
@@ -59,7 +61,7 @@ void checkScreen(const std::string& output) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < HeaderSize) return 0;
     uint8_t flags = data[0];
-    size_t keyCount = std::min<size_t>(data[1] | data[2] << 8, size - HeaderSize);
+    size_t keyCount = std::min<size_t>({size_t{data[1]} | size_t{data[2]} << 8, size - HeaderSize, MostKeys});
     const char* keys = reinterpret_cast<const char*>(data + HeaderSize);
     const char* file = keys + keyCount;
     size_t fileSize = size - HeaderSize - keyCount;
