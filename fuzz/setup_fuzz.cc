@@ -8,10 +8,10 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "testing/screen_model.h"
 #include "setup/driver.h"
 #include "setup/setup_config.h"
 #include "store/config_file.h"
+#include "testing/screen_model.h"
 
 namespace {
 
