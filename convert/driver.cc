@@ -1,5 +1,6 @@
 #include "convert/driver.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "console/console.h"
@@ -7,7 +8,10 @@
 #include "convert/host_text.h"
 #include "convert/menu_text.h"
 #include "store/config_file.h"
+#include "store/config_lock.h"
 #include "store/dos.h"
+#include "store/file_fault.h"
+#include "store/file_names.h"
 
 HostConfig Host;
 BoardIoConfig BoardIo;
@@ -31,6 +35,41 @@ void* allocateZeroed(uint16_t size) {
 
 // Tells the user why the run ended without writing anything.
 void reportNotUpdated() { consolePrint("ORBIT.CNFは更新されませんでした。\n"); }
+
+// Takes the lock of ORBIT.CNF for the run, or says why not.
+bool lockForTheRun() {
+    if (lockConfiguration(ConfigFileName) == 0) return true;
+    if (lastLockFault() == EWOULDBLOCK && lockHolder() != 0)
+        consolePrint("%sは他のプログラム(プロセス番号 %ld)が使用中です。\n", ConfigFileName, lockHolder());
+    else if (lastLockFault() == EWOULDBLOCK)
+        consolePrint("%sは他のプログラムが使用中です。\n", ConfigFileName);
+    else
+        consolePrint("%sをロックできません(%s)。\n", ConfigFileName, faultText(lastLockFault()));
+    reportNotUpdated();
+    return false;
+}
+
+// Saves the configuration and reports the result. Whether it was saved.
+bool saveAndReport() {
+    int16_t result = saveConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo);
+    const SaveOutcome& outcome = lastSaveOutcome();
+    if (outcome.backupFault != 0) {
+        char backup[PathLimit];
+        if (siblingName(ConfigFileName, "BAK", backup, sizeof backup) != 0) std::strcpy(backup, "BAK");
+        consolePrint("%sを作れませんでした(%s)。\n", backup, faultText(outcome.backupFault));
+    }
+    if (result == 0) {
+        consolePrint("コンバート終了\n");
+        return true;
+    }
+    consolePrint("コンバートファイル書き込み失敗\n");
+    consolePrint("%s\n", faultText(outcome.fault));
+    if (outcome.replaced)
+        consolePrint("%sは書き込みましたが, ディスクへの反映を確かめられませんでした。\n", ConfigFileName);
+    else
+        reportNotUpdated();
+    return false;
+}
 
 }  // namespace
 
@@ -78,6 +117,7 @@ int runConvert() {
     consolePrint("ホストプログラム「軌道」設定ファイルコンバーター\n");
 
     int status = ConvertFailed;
+    if (!lockForTheRun()) return status;
     if (allocateTables() != 0) {
         consolePrint("メモリが足りません.\n");
         reportNotUpdated();
@@ -86,13 +126,9 @@ int runConvert() {
         reportNotUpdated();
     } else {
         completeLines(Host);
-        if (saveConfiguration(Host, Menus, Boards, BoardIo) != 0) {
-            consolePrint("コンバートファイル書き込み失敗\n");
-        } else {
-            consolePrint("コンバート終了\n");
-            status = ConvertSucceeded;
-        }
+        if (saveAndReport()) status = ConvertSucceeded;
     }
     releaseTables();
+    unlockConfiguration();
     return status;
 }

@@ -17,6 +17,7 @@ namespace {
 
 const std::string Banner = "ホストプログラム「軌道」設定ファイルコンバーター\n";
 const std::string NotUpdated = "設定ファイル読み込み失敗\nORBIT.CNFは更新されませんでした。\n";
+const std::string SaveNotDone = "ORBIT.CNFは更新されませんでした。\n";
 
 const char* const GoodHost =
     "MODEM1 \"ATZ\"\r\nMAIL \"A:\\MAIL\"\r\nLINE1 B2400 'CROSS'\r\nLINE2 B9600 'MODEM' M1\r\n"
@@ -39,7 +40,7 @@ struct DriverRun : InMemoryRun {
     };
     Loaded load() {
         Loaded loaded;
-        EXPECT_EQ(loadConfiguration(loaded.host, loaded.menus, loaded.boards, loaded.boardIo), 0);
+        EXPECT_EQ(loadConfiguration(ConfigFileName, loaded.host, loaded.menus, loaded.boards, loaded.boardIo), 0);
         return loaded;
     }
 };
@@ -128,6 +129,7 @@ TEST(RunConvert, AFailingSourceWritesNothing) {
             DriverRun run(c.host, c.menu, c.boards);
             std::string old = std::string("old configuration\0kept", 22);
             if (existing) run.dos.files["ORBIT.CNF"] = old;
+            const std::map<std::string, std::string> before = run.dos.files;
             EXPECT_EQ(runConvert(), ConvertFailed) << c.name;
             EXPECT_EQ(run.console.output, c.output) << c.name;
             if (existing)
@@ -135,7 +137,7 @@ TEST(RunConvert, AFailingSourceWritesNothing) {
             else
                 EXPECT_FALSE(run.dos.files.count("ORBIT.CNF")) << c.name;
             EXPECT_EQ(run.dos.liveBlocks, 0) << c.name;
-            EXPECT_EQ(run.dos.writes, 0) << c.name;
+            EXPECT_TRUE(run.dos.files == before) << c.name;  // nothing new, not even the lock
         }
     }
 }
@@ -152,11 +154,14 @@ TEST(RunConvert, AFailedWriteKeepsTheOldFile) {
         const char* name;
         int failWrite, failRename, failCreate;
         size_t writeShortBy;
+        const char* cause;
     } cases[] = {
-        {"write fails", 1, 0, 0, 0},
-        {"short write", 0, 0, 0, 1},
-        {"rename fails", 0, 1, 0, 0},
-        {"temporary file not created", 0, 0, 1, 0},
+        // The lock file's two writes come first; the image is the third.
+        {"write fails", 3, 0, 0, 0, "入出力エラーです"},
+        {"short write", 0, 0, 0, 1, "ディスクに空きがありません"},
+        // The first rename puts the backup in place, the second the new file.
+        {"rename fails", 0, 2, 0, 0, "入出力エラーです"},
+        {"temporary file not created", 0, 0, 2, 0, "入出力エラーです"},  // the lock file is the first
     };
     for (const Case& c : cases) {
         DriverRun run;
@@ -168,10 +173,11 @@ TEST(RunConvert, AFailedWriteKeepsTheOldFile) {
         run.dos.writeShortBy = c.writeShortBy;
         EXPECT_EQ(runConvert(), ConvertFailed) << c.name;
         EXPECT_EQ(run.console.output, Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\n" +
-                                          "コンバートファイル書き込み失敗\n")
+                                          "コンバートファイル書き込み失敗\n" + c.cause + "\n" + SaveNotDone)
             << c.name;
         EXPECT_EQ(run.dos.files["ORBIT.CNF"], old) << c.name;
-        EXPECT_EQ(run.dos.files.size(), 4u) << c.name;  // no temporary file left
+        run.dos.files.erase("ORBIT.BAK");  // a backup of the old file may be there
+        EXPECT_EQ(run.dos.files.size(), 4u) << c.name;  // no temporary file, no lock left
         EXPECT_EQ(run.dos.liveBlocks, 0) << c.name;
     }
 }
@@ -196,7 +202,7 @@ TEST(RunConvert, MemoryUseDoesNotGrowWithTheSources) {
     DriverRun run(GoodHost, menus.c_str(), GoodBoards);
     ASSERT_EQ(runConvert(), ConvertSucceeded);
     EXPECT_EQ(run.dos.allocations, 5);  // two tables and one line buffer per source
-    EXPECT_EQ(run.dos.writes, 1);       // the whole image in one write
+    EXPECT_EQ(run.dos.writes, 3);       // the lock file cut and its process id, the whole image in one write
 }
 
 TEST(RunConvert, WithTheRealFilesOrbitCnfAsADirectoryIsRefused) {
@@ -209,7 +215,7 @@ TEST(RunConvert, WithTheRealFilesOrbitCnfAsADirectoryIsRefused) {
     ScopedConsoleDevice inForce(console);
     EXPECT_EQ(runConvert(), ConvertFailed);
     EXPECT_EQ(console.output, Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\n" +
-                                  "コンバートファイル書き込み失敗\n");
+                                  "コンバートファイル書き込み失敗\nフォルダです\n" + SaveNotDone);
     EXPECT_TRUE(std::filesystem::is_directory("ORBIT.CNF"));
     int entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path)) {

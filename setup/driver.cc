@@ -7,6 +7,7 @@
 #include "screen/keys.h"
 #include "screen/note.h"
 #include "setup/board_screens.h"
+#include "setup/config_guard.h"
 #include "setup/host_screens.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
@@ -46,13 +47,16 @@ constexpr int16_t SaveAndLeave = 1;
 constexpr int16_t LeaveWithoutSaving = 2;
 constexpr int16_t SaveYes = 1;
 
-const char* const SaveFailedNote = "設定を保存できませんでした.";
 const char* const ChangedHint = "変更があります. 保存していません.";
 const char* const UnchangedHint = "変更はありません.";
 
 // The image of the configuration as loaded, to tell unsaved changes.
 char LoadedImage[ConfigFileSize];
 char NoteText[DirectoryBufferSize + 160];
+// The note about the loaded file, shown with the first main menu.
+const char* LoadNote = nullptr;
+// Whether prepareSetup has run and runSetup is still to come.
+bool Prepared = false;
 
 const char* const MainItems[] = {"終了", "ホスト環境設定", "メニュー設定", "電子掲示板設定", nullptr};
 const char* const ExitItems[] = {"継続", "設定を保存して終了", "設定を保存せず終了", nullptr};
@@ -72,19 +76,17 @@ void* obtainZeroed(size_t size) {
     return block;
 }
 
-// Runs the exit dialogue. Whether setup ends; `saveFailed` tells that the
-// operator chose to save and the save did not succeed.
-bool runExitDialogue(bool& saveFailed) {
-    saveFailed = false;
+// Runs the exit dialogue. Whether setup ends; `saveFailed` is the note
+// to show when the operator chose to save and the save was not done.
+bool runExitDialogue(const char*& saveFailed) {
+    saveFailed = nullptr;
     drawSelectionMenu(ExitMenu);
     int16_t choice = selectFromMenu(ExitMenu);
     if (choice == LeaveWithoutSaving) return true;
     if (choice != SaveAndLeave) return false;
     drawSelectionMenu(SaveMenu);
     if (selectFromMenu(SaveMenu) != SaveYes) return true;
-    if (saveConfiguration(Host, Menus, Boards, BoardIo) == 0) return true;
-    saveFailed = true;
-    return false;
+    return saveConfigurationChecked(saveFailed) == 0;
 }
 
 }  // namespace
@@ -178,11 +180,12 @@ void prepareMenus() {
     prepareBoardMenus();
 }
 
-int runSetup() {
-    showBanner();
+int prepareSetup() {
+    if (Prepared) return 0;
     Menus = static_cast<MenuEntry*>(obtainZeroed(MaxMenus * sizeof(MenuEntry)));
     Boards = static_cast<BoardEntry*>(obtainZeroed(MaxBoards * sizeof(BoardEntry)));
     if (Menus == nullptr || Boards == nullptr) {
+        showBanner();
         consolePrint("メモリが足りません.\n");
         // Neither table is used when one of them is missing.
         if (Menus != nullptr) freeMemory(Menus);
@@ -192,13 +195,30 @@ int runSetup() {
         return 1;
     }
     fillFreshDefaults();
-    // A missing ORBIT.CNF leaves the defaults. The file's bytes are taken as
-    // they are: every screen shows its text fields bounded.
+    // Locked for the whole run and loaded before any screen is drawn: a
+    // missing ORBIT.CNF leaves the defaults; one that cannot be read, or a
+    // lock that another run holds, ends setup here. The file's bytes are
+    // taken as they are: every screen shows its text fields bounded.
     int64_t fileSize = -1;
-    bool loaded = loadConfiguration(Host, Menus, Boards, BoardIo, &fileSize) == 0;
+    if (openConfiguration(fileSize) != 0) return 1;
     assembleConfigurationImage(Host, Menus, Boards, BoardIo, LoadedImage);
     // A short or long file is said on the main menu until its next full redraw.
-    const char* note = loaded ? loadedFileNote(fileSize) : nullptr;
+    LoadNote = loadedFileNote(fileSize);
+    Prepared = true;
+    return 0;
+}
+
+int runSetup() {
+    int status = prepareSetup();
+    if (status != 0) return status;
+    struct LockedForTheRun {
+        ~LockedForTheRun() {
+            closeConfiguration();
+            Prepared = false;
+        }
+    } locked;
+    showBanner();
+    const char* note = LoadNote;
     prepareMenus();
 
     bool drawMain = true;
@@ -215,13 +235,13 @@ int runSetup() {
         case ChooseBoards: editBoards(); continue;
         default: break;
         }
-        bool saveFailed = false;
+        const char* saveFailed = nullptr;
         if (runExitDialogue(saveFailed)) break;
-        if (saveFailed) {
+        if (saveFailed != nullptr) {
             // The edits stay in memory and ORBIT.CNF as it was; the operator
             // is told and goes on with the main menu.
             drawSelectionMenu(MainMenu);
-            showNote(SaveFailedNote);
+            showNote(saveFailed);
             drawMain = false;
         }
     }

@@ -30,6 +30,12 @@ const char* loadedFileNote(int64_t fileSize);
 // defaults, and where a save will create the file.
 const char* missingFileHint();
 
-// Runs setup from the banner to the exit step. 0 when the run ended through
+// Obtains the tables, fills the defaults, locks and loads ORBIT.CNF, all
+// before the screen is used. 0 to go on; else the exit status, after the
+// reason went to standard error (or below the banner, for the tables).
+int prepareSetup();
+
+// Runs setup (prepareSetup first, unless that was done) from the banner to
+// the exit step. 0 when the run ended through
 // the exit dialogue; BreakRequested passes through to the caller.
 int runSetup();

@@ -11,6 +11,7 @@
 #include "store/config_file.h"
 #include "testing/fake_console.h"
 #include "testing/fake_dos.h"
+#include "testing/odd_files.h"
 #include "testing/scratch_dir.h"
 #include "testing/screen_model.h"
 
@@ -315,7 +316,7 @@ TEST_F(Driver, ExitQuestionIsRedAndContinueHighlightsLeave) {
 }
 
 TEST_F(Driver, FailedSaveIsReportedAndSetupGoesOn) {
-    dos.failWrite = 1;
+    dos.failRename = 1;
     Session failed = run(SaveAndLeave);
     EXPECT_EQ(failed.status, BrokenOff);
     EXPECT_FALSE(dos.files.count("ORBIT.CNF"));
@@ -329,7 +330,7 @@ TEST_F(Driver, FailedSaveIsReportedAndSetupGoesOn) {
     TearDown();
 
     // A second attempt saves what is in memory; the next draw clears the notice.
-    dos.failWrite = dos.writes + 1;
+    dos.failRename = dos.renames + 1;
     Session retried = run(SaveAndLeave + SaveAndLeave);
     EXPECT_EQ(retried.status, 0);
     EXPECT_TRUE(dos.files["ORBIT.CNF"] == freshDefaultsImage("Z:\\BBS"));
@@ -341,10 +342,10 @@ TEST_F(Driver, FailedSaveIsReportedAndSetupGoesOn) {
 TEST_F(Driver, FailedSaveOverAnExistingFileKeepsIt) {
     std::string image = freshDefaultsImage("Z:\\OLD");
     dos.files["ORBIT.CNF"] = image;
-    dos.failWrite = 1;
+    dos.failSync = 1;
     EXPECT_EQ(run(SaveAndLeave + LeaveWithoutSaving).status, 0);
     EXPECT_TRUE(dos.files["ORBIT.CNF"] == image);
-    EXPECT_EQ(dos.files.size(), 1u);  // no temporary file left behind
+    EXPECT_EQ(dos.files.size(), 1u);  // no temporary file, no lock left behind
 }
 
 TEST_F(Driver, MissingTableEndsSetupBeforeAnyUse) {
@@ -360,30 +361,34 @@ TEST_F(Driver, MissingTableEndsSetupBeforeAnyUse) {
     }
 }
 
-// With the real file layer: ORBIT.CNF is a directory, which cannot be saved over.
-TEST(DriverOnDisk, SaveOverADirectoryFailsVisibly) {
-    ScratchDirectory scratch;
-    std::filesystem::create_directory("ORBIT.CNF");
-    Host = HostConfig{};
-    BoardIo = BoardIoConfig{};
-    FakeConsole console(SaveAndLeave + LeaveWithoutSaving);
-    int status;
-    {
-        ScopedConsoleDevice scope(console);
-        status = runSetup();
+// With the real file layer: ORBIT.CNF there but not a file to load. setup
+// does not start (a later save would replace what it could not read), and
+// leaves the folder as it was.
+TEST(DriverOnDisk, AnUnreadableConfigurationStopsSetupBeforeTheScreen) {
+    for (const OddFile& odd : OddFiles) {
+        SCOPED_TRACE(odd.what);
+        ScratchDirectory scratch;
+        ASSERT_TRUE(odd.make("ORBIT.CNF"));
+        Host = HostConfig{};
+        BoardIo = BoardIoConfig{};
+        FakeConsole console(SaveAndLeave);
+        int status;
+        {
+            ScopedConsoleDevice scope(console);
+            status = runSetup();
+        }
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(console.output, "");  // nothing drawn
+        size_t entries = 0;
+        for (auto it = std::filesystem::directory_iterator("."); it != std::filesystem::directory_iterator(); ++it)
+            ++entries;
+        EXPECT_EQ(entries, 1u);  // no lock file left
+        EXPECT_FALSE(std::filesystem::is_regular_file("ORBIT.CNF"));
+        freeMemory(Menus);
+        freeMemory(Boards);
+        Menus = nullptr;
+        Boards = nullptr;
     }
-    EXPECT_EQ(status, 0);
-    EXPECT_NE(console.output.find("\x1b[25;5H\x1b[31m設定を保存できませんでした.\x1b[0m"), std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory("ORBIT.CNF"));
-    EXPECT_TRUE(std::filesystem::is_empty("ORBIT.CNF"));
-    size_t entries = 0;
-    for (auto it = std::filesystem::directory_iterator("."); it != std::filesystem::directory_iterator(); ++it)
-        ++entries;
-    EXPECT_EQ(entries, 1u);
-    freeMemory(Menus);
-    freeMemory(Boards);
-    Menus = nullptr;
-    Boards = nullptr;
 }
 
 }  // namespace

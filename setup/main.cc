@@ -1,6 +1,11 @@
 // setup: the full-screen editor of ORBIT.CNF.
+#include <cstdio>
+
 #include "console/console.h"
+#include "console/descriptor_output.h"
+#include "console/message_output.h"
 #include "console/standard_console.h"
+#include "setup/config_guard.h"
 #include "setup/driver.h"
 
 namespace {
@@ -11,7 +16,12 @@ constexpr int BrokenOff = 130;
 }  // namespace
 
 int main() {
-    if (startConsole(ConsoleUse::FullScreen) != 0) return 1;
+    int prepared = prepareSetup();
+    if (prepared != 0) return prepared;
+    if (startConsole(ConsoleUse::FullScreen) != 0) {
+        closeConfiguration();
+        return 1;
+    }
     int status;
     try {
         status = runSetup();
@@ -22,5 +32,8 @@ int main() {
         throw;
     }
     stopConsole();
+    if (const char* message = leavingMessage()) writeMessageLine(stderr, message);
+    // A screen that could not be written is a failed run, whatever was saved.
+    if (status == 0 && consoleOutputFailed()) status = 1;
     return status;
 }

@@ -33,12 +33,26 @@ for keys in '' '\x1b' '\x1b1\r'; do
 done
 
 # A save that cannot be done is reported; setup goes on and can be left.
-mkdir ORBIT.CNF
+# (ORBIT.CNF leads into a folder that does not exist: nothing to load, and
+# nowhere to save, even for the superuser.)
+ln -s missing/ORBIT.CNF ORBIT.CNF
 printf '\x1b1\r1\r\x1b2\r' | "$setup" >out
 status=$?
 [ "$status" -eq 0 ] || fail "failed save: exit status $status"
 grep -q $'\x1b\\[25;5H\x1b\\[31m' out || fail "failed save: no notice on row 25"
-[ -d ORBIT.CNF ] || fail "failed save: ORBIT.CNF is no longer the directory"
+[ -L ORBIT.CNF ] && [ ! -e missing ] || fail "failed save: ORBIT.CNF is no longer the link"
+rm ORBIT.CNF
+
+# ORBIT.CNF there but not readable as a file: setup does not start, says
+# why on standard error, draws nothing and leaves the folder as it was.
+mkdir ORBIT.CNF
+printf '\x1b1\r1\r' | "$setup" >out 2>err
+status=$?
+[ "$status" -eq 1 ] || fail "unreadable ORBIT.CNF: exit status $status"
+[ ! -s out ] || fail "unreadable ORBIT.CNF: something was drawn"
+[ "$(grep -c '' err)" = 1 ] && grep -q 'ORBIT.CNF' err || fail "unreadable ORBIT.CNF: no one-line reason"
+[ -z "$(ls -A ORBIT.CNF)" ] && [ ! -e ORBIT.LCK ] && [ ! -e ORBIT.BAK ] || fail "unreadable ORBIT.CNF: files left"
+rmdir ORBIT.CNF
 
 [ "$failures" -eq 0 ] && echo "raw session: all passed"
 exit "$failures"

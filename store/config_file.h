@@ -8,22 +8,48 @@
 
 extern const char* const ConfigFileName;  // "ORBIT.CNF", in the current directory
 
-// Writes the 49706-byte file image of the configuration into `image`.
+// Writes the whole configuration to `fileName` (ORBIT.CNF), keeping what the
+// file is: through a symbolic link the file it leads to is written.
+//
+// The image goes to a new file beside it, synced, which then replaces the
+// file in one step (the folder synced after), so a failed save leaves the
+// old file as it was. Where the new file could not be what the old one is
+// (other hard links of it, an owner or group this process cannot give, a
+// folder that refuses new files) the image is written in place instead,
+// cut to its size and synced. Either way the file being replaced is first
+// kept as the backup beside it (ORBIT.BAK), and mode, owner and group stay.
+// An existing file that may not be written, or that is not a regular file,
+// is refused. Temporary files that killed runs left are removed.
+// 0 on success, -1 on failure; prints nothing: lastSaveOutcome tells.
+int16_t saveConfiguration(const char* fileName, const HostConfig& host, const MenuEntry* menus,
+                          const BoardEntry* boards, const BoardIoConfig& boardIo);
+
+// What the last save did, for the caller's messages.
+struct SaveOutcome {
+    bool replaced = false;    // the new image is in the file (also when a later sync failed)
+    bool inPlace = false;     // written in place
+    bool backupMade = false;  // the old file was kept as the backup
+    int fault = 0;            // why the save failed (file_fault.h), 0 when it did not
+    int backupFault = 0;      // why no backup could be made, 0 when one was or none was due
+};
+const SaveOutcome& lastSaveOutcome();
+
+// Fills the records from `fileName`, opened for reading only and without
+// waiting; anything but a regular file is refused. A short file is no
+// error: what it does not cover keeps its contents, and a record that its
+// end cuts through takes only its first bytes from it. -1 when the file
+// cannot be opened or a read fails, with nothing touched; lastLoadFault
+// tells why. `fileSize`, when given, receives the size of the
+// whole file (also beyond the image).
+int16_t loadConfiguration(const char* fileName, HostConfig& host, MenuEntry* menus, BoardEntry* boards,
+                          BoardIoConfig& boardIo, int64_t* fileSize = nullptr);
+int lastLoadFault();
+
+// Reads the first ConfigFileSize bytes of `fileName` into `image` as the
+// load does. The number of bytes read, or -1 (lastLoadFault tells why;
+// ENOENT: there is no such file). `fileSize` as for the load.
+int32_t readConfigurationImage(const char* fileName, char* image, int64_t* fileSize);
+
+// Writes the file image of the records into `image` (ConfigFileSize bytes).
 void assembleConfigurationImage(const HostConfig& host, const MenuEntry* menus, const BoardEntry* boards,
                                 const BoardIoConfig& boardIo, char* image);
-
-// Writes the whole configuration to ORBIT.CNF. The image goes to a new file
-// beside it, which replaces ORBIT.CNF only once every byte is written, so a
-// failed save leaves the old file as it was. An existing ORBIT.CNF that may
-// not be written is refused. 0 on success, -1 on failure; prints nothing.
-int16_t saveConfiguration(const HostConfig& host, const MenuEntry* menus, const BoardEntry* boards,
-                          const BoardIoConfig& boardIo);
-
-// Fills the records from ORBIT.CNF, opened for reading only. A short file is
-// no error: what it does not cover keeps its contents, and a record that its
-// end cuts through takes only its first bytes from it. -1 when the file
-// cannot be opened (nothing touched) or a read fails (what was read stays).
-// `fileSize`, when given, receives the size of the whole file, also beyond
-// the 49706 bytes that are loaded.
-int16_t loadConfiguration(HostConfig& host, MenuEntry* menus, BoardEntry* boards,
-                          BoardIoConfig& boardIo, int64_t* fileSize = nullptr);

@@ -4,12 +4,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "store/file_fault.h"
+#include "store/file_names.h"
+#include "store/temporary_files.h"
 #include "testing/fake_dos.h"
+#include "testing/odd_files.h"
+#include "testing/forwarding_dos.h"
 #include "testing/scratch_dir.h"
 
 namespace {
@@ -44,8 +51,8 @@ struct Records {
         return out;
     }
 
-    int16_t save() const { return saveConfiguration(host, menus.data(), boards.data(), boardIo); }
-    int16_t load() { return loadConfiguration(host, menus.data(), boards.data(), boardIo); }
+    int16_t save() const { return saveConfiguration("ORBIT.CNF", host, menus.data(), boards.data(), boardIo); }
+    int16_t load() { return loadConfiguration("ORBIT.CNF", host, menus.data(), boards.data(), boardIo); }
 };
 
 }  // namespace
@@ -99,7 +106,8 @@ TEST(SaveConfiguration, FailureLeavesTheOldFile) {
         {"write fails", [](FakeDos& d) { d.failWrite = 1; }},
         {"short write", [](FakeDos& d) { d.writeShortBy = 1; }},
         {"temporary not created", [](FakeDos& d) { d.failCreate = 1; }},
-        {"rename fails", [](FakeDos& d) { d.failRename = 1; }},
+        {"new file not synced", [](FakeDos& d) { d.failSync = 1; }},
+        {"rename fails", [](FakeDos& d) { d.failRename = 2; }},  // the first puts the backup in place
         {"file read-only", [](FakeDos& d) { d.readOnly.insert("ORBIT.CNF"); }},
     };
     for (const Case& c : cases) {
@@ -108,9 +116,28 @@ TEST(SaveConfiguration, FailureLeavesTheOldFile) {
         dos.files["ORBIT.CNF"] = "old contents";
         c.inject(dos);
         EXPECT_EQ(Records(4).save(), -1) << c.what;
+        EXPECT_NE(lastSaveOutcome().fault, 0) << c.what;
+        EXPECT_FALSE(lastSaveOutcome().replaced) << c.what;
         EXPECT_EQ(dos.files["ORBIT.CNF"], "old contents") << c.what;
-        EXPECT_EQ(dos.files.size(), 1u) << c.what;
+        if (dos.files.count("ORBIT.BAK")) {
+            EXPECT_EQ(dos.files["ORBIT.BAK"], "old contents") << c.what;
+        }
+        EXPECT_EQ(dos.files.size(), 1u + dos.files.count("ORBIT.BAK")) << c.what;
     }
+}
+
+// The folder sync comes after the new file is in place: a failure there is
+// a failed save all the same, but the new bytes are what the file holds.
+TEST(SaveConfiguration, FailedFolderSyncCountsAsFailure) {
+    FakeDos dos;
+    ScopedDosServices scope(dos);
+    dos.files["ORBIT.CNF"] = "old contents";
+    dos.failSync = 2;
+    Records records(21);
+    EXPECT_EQ(records.save(), -1);
+    EXPECT_TRUE(lastSaveOutcome().replaced);
+    EXPECT_EQ(dos.files["ORBIT.CNF"], records.image());
+    EXPECT_EQ(dos.files["ORBIT.BAK"], "old contents");
 }
 
 TEST(SaveConfiguration, FailureWithoutOldFileCreatesNothing) {
@@ -174,38 +201,144 @@ TEST(LoadConfiguration, ReadsNothingBeyondTheImage) {
     const std::string file = Records(13).image();
     dos.files["ORBIT.CNF"] = file + std::string(5000, '\xEE');
     Records records(14);
-    ASSERT_EQ(records.load(), 0);
+    int64_t size = 0;
+    ASSERT_EQ(loadConfiguration("ORBIT.CNF", records.host, records.menus.data(), records.boards.data(),
+                                records.boardIo, &size), 0);
     EXPECT_EQ(records.image(), file);
+    EXPECT_EQ(size, 54706);  // the whole file's size all the same
+    EXPECT_EQ(dos.reads, 1);
 }
 
-// The real file layer, once, in a temporary folder.
-TEST(ConfigFileOnDisk, SavesLoadsAndRefusesADirectory) {
+// The real file layer in a temporary folder.
+
+namespace {
+
+FileStatus statusOf(const char* name, bool follow = false) {
+    FileStatus status;
+    EXPECT_EQ(dosServices().fileStatus(name, follow, status), 0) << name;
+    return status;
+}
+
+std::vector<std::string> folderNames(const char* folder = ".") {
+    std::vector<std::string> names;
+    for (auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(ConfigFileOnDisk, SavesLoadsAndKeepsTheModeAndOneBackup) {
     ScratchDirectory scratch;
-    Records saved(15);
-    ASSERT_EQ(saved.save(), 0);
+    Records first(15);
+    ASSERT_EQ(first.save(), 0);
     EXPECT_EQ(std::filesystem::file_size("ORBIT.CNF"), 49706u);
+    EXPECT_EQ(folderNames(), std::vector<std::string>{"ORBIT.CNF"});  // nothing to back up yet
 
     ::chmod("ORBIT.CNF", 0444);
     Records loaded(16);
-    EXPECT_EQ(loaded.load(), 0);  // read-only files load
-    EXPECT_EQ(loaded.image(), saved.image());
+    int64_t size = 0;
+    EXPECT_EQ(loadConfiguration("ORBIT.CNF", loaded.host, loaded.menus.data(), loaded.boards.data(),
+                                loaded.boardIo, &size), 0);  // read-only files load
+    EXPECT_EQ(size, 49706);
+    EXPECT_EQ(loaded.image(), first.image());
 
     ::chmod("ORBIT.CNF", 0640);
-    ASSERT_EQ(Records(17).save(), 0);
-    struct stat st;
-    ASSERT_EQ(::stat("ORBIT.CNF", &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);  // a replaced file keeps its permission bits
+    FileStatus old = statusOf("ORBIT.CNF");
+    Records second(17);
+    ASSERT_EQ(second.save(), 0);
+    EXPECT_EQ(statusOf("ORBIT.CNF").mode, 0640u);  // a replaced file keeps its permission bits
+    EXPECT_EQ(scratch.readFile("ORBIT.CNF"), second.image());
+    // The replaced file itself is the backup: its second name, one generation.
+    FileStatus backup = statusOf("ORBIT.BAK");
+    EXPECT_EQ(backup.inode, old.inode);
+    EXPECT_EQ(backup.linkCount, 1u);
+    EXPECT_EQ(scratch.readFile("ORBIT.BAK"), first.image());
+    ASSERT_EQ(Records(18).save(), 0);
+    EXPECT_EQ(scratch.readFile("ORBIT.BAK"), second.image());
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"ORBIT.BAK", "ORBIT.CNF"}));
+}
 
+TEST(ConfigFileOnDisk, ThroughASymbolicLinkTheTargetIsReplacedBesideItself) {
+    ScratchDirectory scratch;
+    std::filesystem::create_directory("real");
+    scratch.writeFile("real/bbs.cnf", "old");
+    ::chmod("real/bbs.cnf", 0600);
+    std::filesystem::create_symlink("real/bbs.cnf", "ORBIT.CNF");
+    Records records(22);
+    ASSERT_EQ(records.save(), 0);
+    EXPECT_TRUE(std::filesystem::is_symlink("ORBIT.CNF"));
+    EXPECT_EQ(scratch.readFile("real/bbs.cnf"), records.image());
+    EXPECT_EQ(statusOf("real/bbs.cnf").mode, 0600u);
+    EXPECT_EQ(scratch.readFile("real/bbs.bak"), "old");  // the backup in the target's case
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"ORBIT.CNF", "real"}));
+    EXPECT_EQ(folderNames("real"), (std::vector<std::string>{"bbs.bak", "bbs.cnf"}));
+
+    // A link whose target is missing creates the target.
     std::filesystem::remove("ORBIT.CNF");
-    std::filesystem::create_directory("ORBIT.CNF");
-    EXPECT_EQ(Records(18).save(), -1);
-    EXPECT_EQ(Records(19).load(), -1);
-    int entries = 0;
-    for (auto& entry : std::filesystem::directory_iterator(".")) {
-        (void)entry;
-        ++entries;
+    std::filesystem::create_symlink("real/new.cnf", "ORBIT.CNF");
+    ASSERT_EQ(records.save(), 0);
+    EXPECT_EQ(scratch.readFile("real/new.cnf"), records.image());
+}
+
+// A second hard link of the user's stays a link of the same file: the save
+// writes in place, after keeping the old bytes as a copy.
+TEST(ConfigFileOnDisk, AHardLinkOfTheUsersIsWrittenInPlace) {
+    ScratchDirectory scratch;
+    scratch.writeFile("ORBIT.CNF", std::string(60000, 'o'));
+    ASSERT_EQ(::link("ORBIT.CNF", "shared.cnf"), 0);
+    Records records(23);
+    ASSERT_EQ(records.save(), 0);
+    EXPECT_TRUE(lastSaveOutcome().inPlace);
+    EXPECT_EQ(scratch.readFile("shared.cnf"), records.image());  // cut to 49706 bytes
+    EXPECT_EQ(statusOf("ORBIT.CNF").linkCount, 2u);
+    EXPECT_EQ(scratch.readFile("ORBIT.BAK"), std::string(60000, 'o'));
+    EXPECT_EQ(statusOf("ORBIT.BAK").linkCount, 1u);  // a copy, not a third link
+
+    // Our own backup sharing the file (a save cut short after linking it)
+    // is no link of the user's: the next save replaces the file.
+    std::filesystem::remove("shared.cnf");
+    std::filesystem::remove("ORBIT.BAK");
+    ASSERT_EQ(::link("ORBIT.CNF", "ORBIT.BAK"), 0);
+    ASSERT_EQ(Records(24).save(), 0);
+    EXPECT_FALSE(lastSaveOutcome().inPlace);
+    EXPECT_EQ(scratch.readFile("ORBIT.BAK"), records.image());
+}
+
+TEST(ConfigFileOnDisk, OwnerAndGroupStay) {
+    if (::geteuid() != 0) GTEST_SKIP() << "giving a file another owner needs the superuser";
+    ScratchDirectory scratch;
+    scratch.writeFile("ORBIT.CNF", "old");
+    ASSERT_EQ(::chown("ORBIT.CNF", 1234, 5678), 0);
+    ASSERT_EQ(Records(25).save(), 0);
+    FileStatus status = statusOf("ORBIT.CNF");
+    EXPECT_EQ(status.owner, 1234u);
+    EXPECT_EQ(status.group, 5678u);
+    EXPECT_FALSE(lastSaveOutcome().inPlace);
+}
+
+TEST(ConfigFileOnDisk, TemporaryFilesOfKilledRunsAreRemoved) {
+    ScratchDirectory scratch;
+    for (const char* name : {"ORBIT.CNF.a1B2c3", "ORBIT.BAK.LINKED", "ORBIT.CNF.toolong7", "ORBIT.CNF.ab-123"})
+        scratch.writeFile(name, "left");
+    std::filesystem::create_directory("ORBIT.CNF.Zz9Zz9");  // not a file of ours
+    ASSERT_EQ(Records(26).save(), 0);
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"ORBIT.CNF", "ORBIT.CNF.Zz9Zz9", "ORBIT.CNF.ab-123",
+                                                       "ORBIT.CNF.toolong7"}));
+}
+
+TEST(ConfigFileOnDisk, AnythingButARegularFileIsRefusedWithoutBlocking) {
+    for (const OddFile& odd : OddFiles) {
+        SCOPED_TRACE(odd.what);
+        ScratchDirectory scratch;
+        ASSERT_TRUE(odd.make("ORBIT.CNF"));
+        int cause = std::string(odd.what) == "a folder" ? EISDIR : NotARegularFile;
+        EXPECT_EQ(Records(18).load(), -1);
+        EXPECT_EQ(lastLoadFault(), cause);
+        EXPECT_EQ(Records(19).save(), -1);
+        EXPECT_EQ(lastSaveOutcome().fault, cause);
+        EXPECT_EQ(folderNames(), std::vector<std::string>{"ORBIT.CNF"});  // no temporary file
     }
-    EXPECT_EQ(entries, 1);  // the directory itself, no temporary file
 }
 
 TEST(ConfigFileOnDisk, RefusesAFileThatMayNotBeWritten) {
@@ -215,4 +348,49 @@ TEST(ConfigFileOnDisk, RefusesAFileThatMayNotBeWritten) {
     ::chmod("ORBIT.CNF", 0444);
     EXPECT_EQ(Records(20).save(), -1);
     EXPECT_EQ(scratch.readFile("ORBIT.CNF"), "keep me");
+}
+
+TEST(FileNames, BackupAndLockNamesFollowTheExtensionsCase) {
+    const struct {
+        const char* name;
+        const char* backup;
+    } cases[] = {
+        {"ORBIT.CNF", "ORBIT.BAK"}, {"orbit.cnf", "orbit.bak"}, {"Orbit.Cnf", "Orbit.BAK"},
+        {"dir.x/ORBIT", "dir.x/ORBIT.BAK"}, {"X.BAK", "X.BAK.BAK"}, {"/etc/bbs/.cnf", "/etc/bbs/.cnf.bak"},
+    };
+    for (const auto& c : cases) {
+        char out[64];
+        ASSERT_EQ(siblingName(c.name, "BAK", out, sizeof out), 0);
+        EXPECT_STREQ(out, c.backup) << c.name;
+    }
+    char tiny[8];
+    EXPECT_EQ(siblingName("ORBIT.CNF", "LCK", tiny, sizeof tiny), -1);
+}
+
+// What a fatal signal's handler does in the middle of a save: the temporary
+// file being written goes, and nothing else.
+TEST(ConfigFileOnDisk, TheTemporaryFileIsRemovedWhenTheProcessDiesMidSave) {
+    struct DyingAtTheSync final : ForwardingDos {
+        using ForwardingDos::ForwardingDos;
+        std::vector<std::string> before, after;
+        int16_t syncFile(int16_t handle) override {
+            before = folderNames();
+            removeTemporaryFileNow();
+            after = folderNames();
+            return real.syncFile(handle);
+        }
+    };
+    ScratchDirectory scratch;
+    scratch.writeFile("ORBIT.CNF", "old");
+    DyingAtTheSync dying(dosServices());
+    {
+        ScopedDosServices scope(dying);
+        EXPECT_EQ(Records(27).save(), -1);  // the rename finds its file gone
+    }
+    ASSERT_EQ(dying.before.size(), 2u);
+    EXPECT_TRUE(isTemporaryName(dying.before[1].c_str(), "ORBIT.CNF")) << dying.before[1];
+    EXPECT_EQ(dying.after, std::vector<std::string>{"ORBIT.CNF"});
+    EXPECT_EQ(scratch.readFile("ORBIT.CNF"), "old");
+    removeTemporaryFileNow();  // after the save: nothing of ours is left to remove
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"ORBIT.BAK", "ORBIT.CNF"}));
 }

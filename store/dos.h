@@ -8,11 +8,29 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 constexpr int16_t NoHandle = -1;
 constexpr int16_t AccessRead = 0;       // openFile mode: reading only
 constexpr int16_t AccessReadWrite = 2;  // openFile mode: reading and writing
 
+// What a directory entry is, as the safe save needs to know it.
+enum class FileKind { Regular, Directory, SymbolicLink, Other };
+
+struct FileStatus {
+    FileKind kind = FileKind::Other;
+    int64_t size = 0;
+    uint32_t mode = 0;       // permission bits (07777)
+    uint32_t owner = 0;      // user and group ids
+    uint32_t group = 0;
+    uint64_t linkCount = 0;  // hard links of the file
+    uint64_t device = 0;     // with inode: the file's identity
+    uint64_t inode = 0;
+};
+
+// Every call below that fails returns -1 (or NoHandle) and leaves the cause
+// in errno.
 struct DosServices {
     virtual ~DosServices() = default;
     // Creates the file, or cuts an existing one to length 0. Handle, or -1.
@@ -31,9 +49,9 @@ struct DosServices {
     // Releases a block of allocateMemory. Always 0.
     virtual int16_t freeMemory(void* block) = 0;
 
-    // Creates a new, uniquely named file in the folder of `like`, with the
-    // permission bits of `like` when that exists (else those of a newly
-    // created file), and writes its name into `name`. Handle, or -1.
+    // Creates a new, uniquely named file beside `like`: `like` followed by a
+    // dot and six letters or digits, private to its owner at first. Writes
+    // the name into `name`. Handle, or -1.
     virtual int16_t createSiblingFile(const char* like, char* name, size_t size) = 0;
     // Replaces `to` by `from` in one step. 0, or -1.
     virtual int16_t renameFile(const char* from, const char* to) = 0;
@@ -41,6 +59,41 @@ struct DosServices {
     virtual int16_t removeFile(const char* name) = 0;
     // Whether a directory entry of that name exists (file or not).
     virtual bool fileExists(const char* name) = 0;
+    // Opens an existing entry without waiting (a FIFO or a device does not
+    // block the open) and without making a terminal the controlling one; the
+    // caller checks with handleStatus what it opened. Handle, or -1.
+    virtual int16_t openFileNoWait(const char* name, int16_t mode) = 0;
+    // Opens `name` for reading and writing, creating it with `mode` when
+    // missing; a symbolic link is not followed. Handle, or -1.
+    virtual int16_t openOrCreateFile(const char* name, uint32_t mode) = 0;
+    // The entry `name` (lstat), or what a symbolic link leads to with
+    // `followLinks` (stat). 0, or -1 (errno ENOENT when there is none).
+    virtual int16_t fileStatus(const char* name, bool followLinks, FileStatus& status) = 0;
+    // The open file's status (fstat). 0, or -1.
+    virtual int16_t handleStatus(int16_t handle, FileStatus& status) = 0;
+    // The text of a symbolic link, NUL-terminated. 0, or -1.
+    virtual int16_t readLink(const char* name, char* target, size_t size) = 0;
+    // Gives the existing file a second name. 0, or -1.
+    virtual int16_t linkFile(const char* existing, const char* newName) = 0;
+    // Makes the file's data and size reach the disk (fsync). 0, or -1.
+    virtual int16_t syncFile(int16_t handle) = 0;
+    // Makes the folder's entries reach the disk (fsync of the folder). 0, or -1.
+    virtual int16_t syncFolder(const char* folder) = 0;
+    // Sets the permission bits (fchmod). 0, or -1.
+    virtual int16_t changeMode(int16_t handle, uint32_t mode) = 0;
+    // Sets owner and group (fchown). 0, or -1.
+    virtual int16_t changeOwner(int16_t handle, uint32_t owner, uint32_t group) = 0;
+    // Takes the exclusive lock of the open file without waiting (flock);
+    // it ends with the last handle of the file. 0, or -1 (errno
+    // EWOULDBLOCK when another holds it).
+    virtual int16_t lockFile(int16_t handle) = 0;
+    // The names in `folder` ("." and ".." left out). 0, or -1.
+    virtual int16_t listFolder(const char* folder, std::vector<std::string>& names) = 0;
+    // The permission bits of a newly created file (0666 less the umask).
+    virtual uint32_t newFileMode() = 0;
+    // The process's id and its user id.
+    virtual long processId() = 0;
+    virtual uint32_t userId() = 0;
     // The current directory as DOS shows it ("Z:\home\bbs"), in CP932, or
     // the empty text when it cannot be given in `size` - 1 bytes.
     virtual void currentDirectory(char* buffer, size_t size) = 0;

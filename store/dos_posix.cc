@@ -1,6 +1,8 @@
 // The DOS services on POSIX.
+#include <dirent.h>
 #include <fcntl.h>
 #include <iconv.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,35 @@ namespace {
 // The longest current directory that still leaves room in a 256-byte path
 // field for the longest default name made from it ("\USERDAT.TXT").
 constexpr size_t LongestDirectory = 243;
+
+// A descriptor as a DOS handle; one beyond the 16-bit range is closed (and
+// the file `created`, when given, removed) and counts as too many open files.
+int16_t handleOf(int fd, const char* created) {
+    if (fd < 0) return NoHandle;
+    if (fd > INT16_MAX) {
+        ::close(fd);
+        if (created != nullptr) ::unlink(created);
+        errno = EMFILE;
+        return NoHandle;
+    }
+    return static_cast<int16_t>(fd);
+}
+
+FileStatus statusOf(const struct stat& st) {
+    FileStatus status;
+    status.kind = S_ISREG(st.st_mode)   ? FileKind::Regular
+                  : S_ISDIR(st.st_mode) ? FileKind::Directory
+                  : S_ISLNK(st.st_mode) ? FileKind::SymbolicLink
+                                        : FileKind::Other;
+    status.size = static_cast<int64_t>(st.st_size);
+    status.mode = static_cast<uint32_t>(st.st_mode & 07777);
+    status.owner = static_cast<uint32_t>(st.st_uid);
+    status.group = static_cast<uint32_t>(st.st_gid);
+    status.linkCount = static_cast<uint64_t>(st.st_nlink);
+    status.device = static_cast<uint64_t>(st.st_dev);
+    status.inode = static_cast<uint64_t>(st.st_ino);
+    return status;
+}
 
 struct PosixDos final : DosServices {
     int16_t createFile(const char* name, int16_t) override {
@@ -68,26 +99,108 @@ struct PosixDos final : DosServices {
 
     int16_t createSiblingFile(const char* like, char* name, size_t size) override {
         std::string pattern = std::string(like) + ".XXXXXX";
-        if (pattern.size() >= size) return NoHandle;
-        std::memcpy(name, pattern.c_str(), pattern.size() + 1);
-        int fd = ::mkstemp(name);
-        if (fd < 0) return NoHandle;
-        struct stat st;
-        mode_t mode;
-        if (::stat(like, &st) == 0) {
-            mode = st.st_mode & 07777;
-        } else {
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            mode = 0666 & ~mask;
-        }
-        if (::fchmod(fd, mode) != 0 || fd > INT16_MAX) {
-            ::close(fd);
-            ::unlink(name);
+        if (pattern.size() >= size) {
+            errno = ENAMETOOLONG;
             return NoHandle;
         }
-        return static_cast<int16_t>(fd);
+        std::memcpy(name, pattern.c_str(), pattern.size() + 1);
+        return handleOf(::mkostemp(name, O_CLOEXEC), name);
     }
+
+    int16_t openFileNoWait(const char* name, int16_t mode) override {
+        int flags = (mode & 0xFF) == AccessReadWrite ? O_RDWR : (mode & 0xFF) == 1 ? O_WRONLY : O_RDONLY;
+        return handleOf(::open(name, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC), nullptr);
+    }
+
+    int16_t openOrCreateFile(const char* name, uint32_t mode) override {
+        return handleOf(::open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode), nullptr);
+    }
+
+    int16_t fileStatus(const char* name, bool followLinks, FileStatus& status) override {
+        struct stat st;
+        if ((followLinks ? ::stat(name, &st) : ::lstat(name, &st)) != 0) return -1;
+        status = statusOf(st);
+        return 0;
+    }
+
+    int16_t handleStatus(int16_t handle, FileStatus& status) override {
+        struct stat st;
+        if (::fstat(handle, &st) != 0) return -1;
+        status = statusOf(st);
+        return 0;
+    }
+
+    int16_t readLink(const char* name, char* target, size_t size) override {
+        if (size == 0) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        ssize_t length = ::readlink(name, target, size);
+        if (length < 0) return -1;
+        if (static_cast<size_t>(length) >= size) {
+            errno = ENAMETOOLONG;
+            return -1;
+        }
+        target[length] = '\0';
+        return 0;
+    }
+
+    int16_t linkFile(const char* existing, const char* newName) override {
+        return ::link(existing, newName) == 0 ? 0 : -1;
+    }
+
+    int16_t syncFile(int16_t handle) override { return ::fsync(handle) == 0 ? 0 : -1; }
+
+    int16_t syncFolder(const char* folder) override {
+        int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return -1;
+        int synced = ::fsync(fd);
+        int error = errno;
+        ::close(fd);
+        errno = error;
+        // A file system that cannot sync a folder has nothing to make durable.
+        if (synced != 0 && (error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP)) return 0;
+        return synced == 0 ? 0 : -1;
+    }
+
+    int16_t changeMode(int16_t handle, uint32_t mode) override {
+        return ::fchmod(handle, static_cast<mode_t>(mode)) == 0 ? 0 : -1;
+    }
+
+    int16_t changeOwner(int16_t handle, uint32_t owner, uint32_t group) override {
+        return ::fchown(handle, owner, group) == 0 ? 0 : -1;
+    }
+
+    int16_t lockFile(int16_t handle) override {
+        int locked;
+        do locked = ::flock(handle, LOCK_EX | LOCK_NB);
+        while (locked != 0 && errno == EINTR);
+        return locked == 0 ? 0 : -1;
+    }
+
+    int16_t listFolder(const char* folder, std::vector<std::string>& names) override {
+        DIR* dir = ::opendir(folder);
+        if (dir == nullptr) return -1;
+        names.clear();
+        errno = 0;
+        while (dirent* entry = ::readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name != "." && name != "..") names.push_back(name);
+        }
+        int error = errno;
+        ::closedir(dir);
+        errno = error;
+        return error == 0 ? 0 : -1;
+    }
+
+    uint32_t newFileMode() override {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~static_cast<uint32_t>(mask);
+    }
+
+    long processId() override { return static_cast<long>(::getpid()); }
+    uint32_t userId() override { return static_cast<uint32_t>(::geteuid()); }
 
     int16_t renameFile(const char* from, const char* to) override {
         return ::rename(from, to) == 0 ? 0 : -1;

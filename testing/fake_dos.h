@@ -1,5 +1,6 @@
-// An in-memory DOS for tests: files are byte strings by name, and any call
-// can be made to fail.
+// An in-memory DOS for tests: files are byte strings by name in one folder,
+// owned by the process, each with one link (a second name is a copy), and
+// any call can be made to fail. Failures set errno to EIO.
 #pragma once
 
 #include <map>
@@ -24,9 +25,12 @@ struct FakeDos final : DosServices {
 
     // Failure injection: the nth call (1-based) of the named operation fails;
     // 0 = never. writeShortBy makes writes transfer fewer bytes instead.
-    int failCreate = 0, failOpen = 0, failRead = 0, failWrite = 0, failAllocate = 0, failRename = 0;
+    int failCreate = 0, failOpen = 0, failRead = 0, failWrite = 0, failAllocate = 0, failRename = 0,
+        failSync = 0;
     size_t writeShortBy = 0;
-    int creates = 0, opens = 0, reads = 0, writes = 0, allocations = 0, renames = 0;
+    int creates = 0, opens = 0, reads = 0, writes = 0, allocations = 0, renames = 0, syncs = 0;
+    std::set<std::string> lockedElsewhere;  // files whose lock another process holds
+    std::set<std::string> locked;           // files locked through a handle of ours
     int liveBlocks = 0;  // allocations not yet freed
 
     int16_t createFile(const char* name, int16_t attributes) override;
@@ -40,5 +44,20 @@ struct FakeDos final : DosServices {
     int16_t renameFile(const char* from, const char* to) override;
     int16_t removeFile(const char* name) override;
     bool fileExists(const char* name) override;
+    int16_t openFileNoWait(const char* name, int16_t mode) override;
+    int16_t openOrCreateFile(const char* name, uint32_t mode) override;
+    int16_t fileStatus(const char* name, bool followLinks, FileStatus& status) override;
+    int16_t handleStatus(int16_t handle, FileStatus& status) override;
+    int16_t readLink(const char* name, char* target, size_t size) override;
+    int16_t linkFile(const char* existing, const char* newName) override;
+    int16_t syncFile(int16_t handle) override;
+    int16_t syncFolder(const char* folder) override;
+    int16_t changeMode(int16_t handle, uint32_t mode) override;
+    int16_t changeOwner(int16_t handle, uint32_t owner, uint32_t group) override;
+    int16_t lockFile(int16_t handle) override;
+    int16_t listFolder(const char* folder, std::vector<std::string>& names) override;
+    uint32_t newFileMode() override { return 0644; }
+    long processId() override { return 4242; }
+    uint32_t userId() override { return 1000; }
     void currentDirectory(char* buffer, size_t size) override;
 };

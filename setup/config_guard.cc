@@ -1,0 +1,108 @@
+#include "setup/config_guard.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "console/message_output.h"
+#include "setup/setup_config.h"
+#include "store/config_file.h"
+#include "store/config_lock.h"
+#include "store/file_fault.h"
+#include "store/file_names.h"
+
+namespace {
+
+// ORBIT.CNF as this run last saw it on disk: its first bytes and its size,
+// or that there was none.
+struct DiskImage {
+    bool exists = false;
+    int64_t size = 0;
+    char bytes[ConfigFileSize];
+};
+DiskImage seen;
+DiskImage now;
+
+char leaving[512];
+
+void tell(const char* format, const char* a, const char* b) {
+    char line[512];
+    std::snprintf(line, sizeof line, format, a, b);
+    writeMessageLine(stderr, line);
+}
+
+// Reads ORBIT.CNF as it is now. 0, or -1 when it is there but unreadable.
+int16_t readDisk(DiskImage& image) {
+    image.exists = readConfigurationImage(ConfigFileName, image.bytes, &image.size) >= 0;
+    return image.exists || lastLoadFault() == ENOENT ? 0 : -1;
+}
+
+bool sameImage(const DiskImage& a, const DiskImage& b) {
+    if (a.exists != b.exists) return false;
+    if (!a.exists) return true;
+    long length = a.size < ConfigFileSize ? static_cast<long>(a.size) : ConfigFileSize;
+    return a.size == b.size && std::memcmp(a.bytes, b.bytes, static_cast<size_t>(length)) == 0;
+}
+
+}  // namespace
+
+int16_t openConfiguration(int64_t& fileSize) {
+    fileSize = -1;
+    leaving[0] = '\0';
+    if (lockConfiguration(ConfigFileName) != 0) {
+        char holder[32];
+        if (lastLockFault() == EWOULDBLOCK && lockHolder() != 0) {
+            std::snprintf(holder, sizeof holder, "%ld", lockHolder());
+            tell("setup: %sは他のプログラム(プロセス番号 %s)が使用中です.", ConfigFileName, holder);
+        } else if (lastLockFault() == EWOULDBLOCK) {
+            tell("setup: %sは他のプログラムが使用中です.%s", ConfigFileName, "");
+        } else {
+            tell("setup: %sをロックできません(%s).", ConfigFileName, faultText(lastLockFault()));
+        }
+        return -1;
+    }
+    int64_t size = 0;
+    if (loadConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo, &size) == 0) {
+        fileSize = size;
+    } else if (lastLoadFault() != ENOENT) {
+        tell("setup: %sを読み込めません(%s).", ConfigFileName, faultText(lastLoadFault()));
+        unlockConfiguration();
+        return -1;
+    }
+    // What was loaded is what a save may write over.
+    if (readDisk(seen) != 0) {
+        tell("setup: %sを読み込めません(%s).", ConfigFileName, faultText(lastLoadFault()));
+        unlockConfiguration();
+        return -1;
+    }
+    return 0;
+}
+
+int16_t saveConfigurationChecked(const char*& note) {
+    note = "設定を保存できませんでした.";
+    if (readDisk(now) != 0) return -1;
+    if (!sameImage(seen, now)) {
+        // Shown once: the file as it is now is what the next save replaces.
+        seen = now;
+        note = "他のプログラムがORBIT.CNFを変更しました. もう一度保存すると上書きします.";
+        return -1;
+    }
+    int16_t result = saveConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo);
+    const SaveOutcome& outcome = lastSaveOutcome();
+    if (outcome.replaced) {
+        seen.exists = true;
+        seen.size = ConfigFileSize;
+        assembleConfigurationImage(Host, Menus, Boards, BoardIo, seen.bytes);
+    }
+    if (outcome.backupFault != 0) {
+        char backup[PathLimit];
+        if (siblingName(ConfigFileName, "BAK", backup, sizeof backup) != 0) std::strcpy(backup, "BAK");
+        std::snprintf(leaving, sizeof leaving, "setup: %sを作れませんでした(%s).", backup,
+                      faultText(outcome.backupFault));
+    }
+    return result;
+}
+
+const char* leavingMessage() { return leaving[0] != '\0' ? leaving : nullptr; }
+
+void closeConfiguration() { unlockConfiguration(); }

@@ -1,0 +1,25 @@
+// How setup holds ORBIT.CNF for its run: locked from start to end, loaded
+// only when it can be read, and saved only over what was loaded.
+#pragma once
+
+#include <cstdint>
+
+// Locks ORBIT.CNF and loads it over the configuration in memory (a missing
+// file leaves the defaults); `fileSize` receives the whole file's size, -1
+// when there is none. -1 after one line on standard error naming the file
+// and why, when another run holds the lock or the file is there but cannot
+// be read: setup must not start.
+int16_t openConfiguration(int64_t& fileSize);
+
+// Saves the configuration, unless ORBIT.CNF on disk is no longer what was
+// loaded (or last saved): another program changed it. 0 when saved; -1 with
+// the note to show, and then a second save writes over the changed file
+// unless it changes again.
+int16_t saveConfigurationChecked(const char*& note);
+
+// A line to print once the screen is gone (the backup could not be made),
+// or null.
+const char* leavingMessage();
+
+// Releases the lock.
+void closeConfiguration();

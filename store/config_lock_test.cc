@@ -1,0 +1,90 @@
+#include "store/config_lock.h"
+
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "store/dos.h"
+#include "testing/faulty_dos.h"
+#include "testing/forwarding_dos.h"
+#include "testing/scratch_dir.h"
+
+namespace {
+
+// Whether another run would find `name` locked: a lock through an open of
+// its own, which conflicts with ours as another process's would.
+bool lockedElsewhere(const char* name) {
+    int fd = ::open(name, O_RDONLY);
+    if (fd < 0) return false;
+    bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+// A holder that finishes (removes its lock file) just between our open of
+// the file and our lock of it.
+struct HolderFinishingMeanwhile final : ForwardingDos {
+    HolderFinishingMeanwhile() : ForwardingDos(dosServices()) {}
+    bool finished = false;
+    int16_t lockFile(int16_t handle) override {
+        if (!finished) {
+            finished = true;
+            real.removeFile("ORBIT.LCK");
+        }
+        return real.lockFile(handle);
+    }
+};
+
+}  // namespace
+
+TEST(ConfigLock, OneRunAtATimeAndTheLockFileGoesWithIt) {
+    ScratchDirectory scratch;
+    ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+    EXPECT_EQ(scratch.readFile("ORBIT.LCK"), std::to_string(::getpid()) + "\n");
+    EXPECT_TRUE(lockedElsewhere("ORBIT.LCK"));
+    unlockConfiguration();
+    EXPECT_EQ(scratch.readFile("ORBIT.LCK"), "<missing>");
+
+    // A lock file that a killed run left is no lock.
+    scratch.writeFile("ORBIT.LCK", "99999\n");
+    ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+    unlockConfiguration();
+    EXPECT_EQ(scratch.readFile("ORBIT.LCK"), "<missing>");
+}
+
+TEST(ConfigLock, NeverHoldsAFileThatItsHolderRemoved) {
+    ScratchDirectory scratch;
+    scratch.writeFile("ORBIT.LCK", "1\n");
+    HolderFinishingMeanwhile dos;
+    {
+        ScopedDosServices scope(dos);
+        ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+    }
+    EXPECT_TRUE(dos.finished);
+    // What we hold is the lock file there now, so the next run is refused.
+    EXPECT_EQ(scratch.readFile("ORBIT.LCK"), std::to_string(::getpid()) + "\n");
+    EXPECT_TRUE(lockedElsewhere("ORBIT.LCK"));
+    unlockConfiguration();
+}
+
+// A folder that refuses the lock file: the configuration itself is locked.
+TEST(ConfigLock, WithoutALockFileTheFileItselfIsLocked) {
+    ScratchDirectory scratch;
+    scratch.writeFile("ORBIT.CNF", "data");
+    FaultyDos refusing(dosServices());
+    refusing.everyCall = "create";
+    refusing.error = EACCES;
+    {
+        ScopedDosServices scope(refusing);
+        ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+    }
+    EXPECT_EQ(scratch.readFile("ORBIT.LCK"), "<missing>");
+    EXPECT_TRUE(lockedElsewhere("ORBIT.CNF"));
+    unlockConfiguration();
+    EXPECT_FALSE(lockedElsewhere("ORBIT.CNF"));
+    EXPECT_EQ(scratch.readFile("ORBIT.CNF"), "data");
+}

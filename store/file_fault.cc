@@ -1,0 +1,35 @@
+#include "store/file_fault.h"
+
+#include <cerrno>
+#include <cstdio>
+
+const char* faultText(int cause) {
+    switch (cause) {
+    case NotARegularFile: return "通常のファイルではありません";
+    case ChangedOnDisk: return "他のプログラムが変更しました";
+    case ENOENT: return "ファイルがありません";
+    case EACCES:
+    case EPERM: return "アクセスが許可されていません";
+    case EROFS: return "読み出し専用のファイルシステムです";
+    case ENOSPC:
+    case EDQUOT: return "ディスクに空きがありません";
+    case EFBIG: return "ファイルの大きさの上限を超えます";
+    case EIO: return "入出力エラーです";
+    case EISDIR: return "フォルダです";
+    case EMFILE:
+    case ENFILE: return "開いているファイルが多すぎます";
+    case ELOOP: return "シンボリックリンクが多すぎます";
+    case ENAMETOOLONG: return "名前が長すぎます";
+    case ENOTDIR: return "パスの途中がフォルダではありません";
+    case EMLINK: return "リンクが多すぎます";
+    case ENOLCK: return "ロックできません";
+    case ENOMEM: return "メモリが足りません";
+    case EBUSY:
+    case ETXTBSY: return "使用中です";
+    default: break;
+    }
+    // Anything else by its number; the buffer serves one message at a time.
+    static char other[32];
+    std::snprintf(other, sizeof other, "エラー番号 %d", cause);
+    return other;
+}

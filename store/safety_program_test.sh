@@ -1,0 +1,176 @@
+#!/usr/bin/env bash
+# ORBIT.CNF's safety with the built programs: one run at a time, a save that
+# another program's change stops once, messages that cannot be written, and
+# (through setpriv) the files and folders of other users.
+# Usage: bash store/safety_program_test.sh CONVERT SETUP
+set -u
+examples=$(realpath examples)
+work=$(mktemp -d)
+chmod 755 "$work"
+holder=
+trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
+# Copies everyone may run.
+cp "$1" "$work/convert"
+cp "$2" "$work/setup"
+convert="$work/convert"
+setup="$work/setup"
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# A folder with the sample sources.
+sources() {
+    mkdir -p "$1"
+    cp "$examples"/HOST.TXT "$examples"/MENU.TXT "$examples"/BBS.TXT "$1/"
+}
+
+# Waits up to 5 s for a condition.
+waitFor() {
+    for _ in $(seq 50); do
+        eval "$1" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts setup in the current folder with its keys from the FIFO `keys`,
+# held open on descriptor 3.
+startSetup() {
+    rm -f keys
+    mkfifo keys
+    "$setup" <keys >screen.out 2>screen.err &
+    holder=$!
+    exec 3>keys
+}
+
+# --- One run at a time --------------------------------------------------
+sources "$work/lock"
+cd "$work/lock" || exit 1
+startSetup
+waitFor '[ -s ORBIT.LCK ]' || fail "setup took no lock"
+[ "$(cat ORBIT.LCK 2>/dev/null)" = "$holder" ] || fail "the lock file does not hold setup's process id"
+status=0
+"$convert" >out.bin || status=$?
+[ "$status" -eq 1 ] || fail "convert beside a running setup: exit status $status"
+grep -q "$(printf 'プロセス番号 %s' "$holder" | iconv -f UTF-8 -t CP932)" out.bin ||
+    fail "convert's refusal does not name the holder"
+grep -q 'HOST.TXT' out.bin && fail "convert read a source although it was refused"
+[ ! -e ORBIT.CNF ] || fail "the refused convert wrote ORBIT.CNF"
+status=0
+"$setup" </dev/null >out2 2>err2 || status=$?
+[ "$status" -eq 1 ] || fail "a second setup: exit status $status"
+[ ! -s out2 ] || fail "a second setup drew its screen"
+grep -q "$holder" err2 || fail "a second setup does not name the holder"
+
+# Another program writes ORBIT.CNF meanwhile: the first save is not done.
+printf 'written by another program' >ORBIT.CNF
+printf '\x1b1\r1\r' >&3
+changed=$(printf '他のプログラム' | iconv -f UTF-8 -t CP932)
+waitFor 'grep -q "$changed" screen.out' || fail "no note of the changed file"
+[ "$(cat ORBIT.CNF)" = 'written by another program' ] || fail "setup saved over the changed file"
+# Saving again writes it.
+printf '\x1b1\r1\r' >&3
+exec 3>&-
+wait "$holder"
+status=$?
+holder=
+[ "$status" -eq 0 ] || fail "setup after the second save: exit status $status"
+[ "$(stat -c %s ORBIT.CNF)" = 49706 ] || fail "the second save did not write ORBIT.CNF"
+[ "$(cat ORBIT.BAK)" = 'written by another program' ] || fail "the other program's file is not the backup"
+[ ! -e ORBIT.LCK ] || fail "setup left its lock file"
+cd "$work" || exit 1
+
+# --- Messages that cannot be written ------------------------------------
+if [ -w /dev/full ]; then
+    sources "$work/full"
+    cd "$work/full" || exit 1
+    status=0
+    "$convert" >/dev/full || status=$?
+    [ "$status" -eq 1 ] || fail "convert into a full disk: exit status $status"
+    [ "$(stat -c %s ORBIT.CNF 2>/dev/null)" = 49706 ] || fail "convert into a full disk did not save ORBIT.CNF"
+    cd "$work" || exit 1
+fi
+
+# --- Other users' files and folders -------------------------------------
+if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
+    echo "skipped: other users' cases need the superuser and setpriv"
+else
+    user=54321
+    as() { setpriv --reuid "$user" --regid "$user" --clear-groups "$@"; }
+
+    # A root-owned ORBIT.CNF that the user may write, in the user's folder:
+    # written in place, owner and mode kept, the old bytes kept as a copy.
+    sources "$work/root-file"
+    cd "$work/root-file" || exit 1
+    "$convert" >/dev/null
+    cp ORBIT.CNF old.cnf
+    printf 'MENU41 [X] F1\r\n' >>MENU.TXT
+    chmod 666 ORBIT.CNF
+    chown "$user:$user" .
+    inode=$(stat -c %i ORBIT.CNF)
+    status=0
+    as "$convert" >out.bin || status=$?
+    [ "$status" -eq 0 ] || fail "root's file saved by a user: exit status $status"
+    [ "$(stat -c %u:%g:%a:%i ORBIT.CNF)" = "0:0:666:$inode" ] ||
+        fail "root's file saved by a user is now $(stat -c %u:%g:%a:%i ORBIT.CNF)"
+    cmp -s ORBIT.CNF old.cnf && fail "root's file saved by a user was not written"
+    cmp -s ORBIT.BAK old.cnf || fail "root's file saved by a user: no backup of the old bytes"
+    [ -z "$(ls | grep -E '^ORBIT\.(CNF\.|LCK)')" ] || fail "root's file saved by a user: files left: $(ls)"
+    cd "$work" || exit 1
+
+    # A folder that refuses new files, a file the user may write: in place,
+    # no backup (said), the file itself locked.
+    sources "$work/closed-folder"
+    cd "$work/closed-folder" || exit 1
+    "$convert" >/dev/null
+    cp ORBIT.CNF old.cnf
+    printf 'MENU41 [X] F1\r\n' >>MENU.TXT
+    chown "$user:$user" ORBIT.CNF
+    chmod 755 .
+    status=0
+    as "$convert" >out.bin || status=$?
+    [ "$status" -eq 0 ] || fail "a closed folder: exit status $status"
+    cmp -s ORBIT.CNF old.cnf && fail "a closed folder: ORBIT.CNF was not written"
+    [ "$(stat -c %u ORBIT.CNF)" = "$user" ] || fail "a closed folder: ORBIT.CNF changed owner"
+    grep -q 'ORBIT.BAK' out.bin || fail "a closed folder: the missing backup is not said"
+    [ ! -e ORBIT.BAK ] && [ ! -e ORBIT.LCK ] || fail "a closed folder: a file was made"
+    # setup's save there: the missing backup said once the screen is gone.
+    status=0
+    printf '\x1b1\r1\r' | as "$setup" >out.bin 2>err.txt || status=$?
+    [ "$status" -eq 0 ] || fail "setup in a closed folder: exit status $status"
+    grep -q 'ORBIT.BAK' err.txt || fail "setup in a closed folder: the missing backup is not said"
+    [ ! -e ORBIT.BAK ] && [ ! -e ORBIT.LCK ] || fail "setup in a closed folder: a file was made"
+    cd "$work" || exit 1
+
+    # A file that the user may not write is refused, byte for byte kept.
+    sources "$work/read-only"
+    cd "$work/read-only" || exit 1
+    "$convert" >/dev/null
+    cp ORBIT.CNF old.cnf
+    printf 'MENU41 [X] F1\r\n' >>MENU.TXT
+    chown "$user:$user" .
+    status=0
+    as "$convert" >out.bin || status=$?
+    [ "$status" -eq 1 ] || fail "a read-only file: exit status $status"
+    cmp -s ORBIT.CNF old.cnf || fail "a read-only file was changed"
+
+    # setup on a file the user may not read does not start.
+    chmod 600 ORBIT.CNF
+    status=0
+    as "$setup" </dev/null >out.bin 2>err.txt || status=$?
+    [ "$status" -eq 1 ] || fail "setup on an unreadable file: exit status $status"
+    [ ! -s out.bin ] || fail "setup on an unreadable file drew its screen"
+    [ "$(grep -c '' err.txt)" = 1 ] && grep -q ORBIT.CNF err.txt || fail "setup on an unreadable file: no one-line reason"
+    cmp -s ORBIT.CNF old.cnf || fail "setup on an unreadable file changed it"
+    [ ! -e ORBIT.LCK ] || fail "setup on an unreadable file left its lock"
+    cd "$work" || exit 1
+fi
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "safety program test passed"
