@@ -48,6 +48,19 @@ case $target in
 host_text) cp "$root/examples/HOST.TXT" "$out/" ;;
 menu_text) cp "$root/examples/MENU.TXT" "$out/" ;;
 board_text) cp "$root/examples/BBS.TXT" "$out/" ;;
+convert)
+    # The three sample sources, with and without an earlier ORBIT.CNF.
+    size_header() { printf "\\x$(printf %02x $(($1 % 256)))\\x$(printf %02x $(($1 / 256)))"; }
+    sources() {
+        printf "\\x$1"
+        size_header "$(stat -c %s "$root/examples/HOST.TXT")"
+        size_header "$(stat -c %s "$root/examples/MENU.TXT")"
+        cat "$root"/examples/{HOST,MENU,BBS}.TXT
+    }
+    sources 07 > "$out/sources"
+    sources 0f > "$out/sources-over-old"
+    sources 0b > "$out/sources-without-bbs"
+    ;;
 setup)
     cnf=$(sample_configuration)
     head -c $((9302 + 4)) "$cnf" > "$work/host-only.CNF"
