@@ -72,6 +72,13 @@ setup)
         { header 00; printf '%s' "$road"; } > "$out/road$n-none"
         { header 01; printf '%s' "$road"; cat "$cnf"; } > "$out/road$n-sample"
         { header 01; printf '%s' "$road"; cat "$work/host-only.CNF"; } > "$out/road$n-short"
+        # A road that saves, once with each kind of call failing the first
+        # time: read, write, rename, sync, create (setup_fuzz.cc's flags).
+        if [[ $road == *$'0\r1\r1\r' ]]; then
+            for fault in 09 0d 11 15 19; do
+                { header "$fault"; printf '%s' "$road"; cat "$cnf"; } > "$out/road$n-fault$fault"
+            done
+        fi
     done < <(LC_ALL=C key_roads)
     ;;
 key_decoder)
