@@ -17,16 +17,10 @@ struct OutputRow {
     std::string terminal;             // what reaches the terminal
 };
 
-TerminalCaps loadCaps(const char* name) {
-    TerminalCaps caps = ansiTerminalCaps();
-    EXPECT_EQ(loadTerminalCaps(name, 1, caps), 0) << name;
-    return caps;
-}
-
 std::string translate(const TerminalCaps& caps, const std::vector<std::string>& writes,
-                      bool sequences = true, const char* encoding = "UTF-8") {
+                      const char* encoding = "UTF-8") {
     OutputTranslator translator;
-    EXPECT_EQ(openOutputTranslator(translator, caps, encoding, sequences), 0);
+    EXPECT_EQ(openOutputTranslator(translator, caps, encoding), 0);
     std::string out;
     for (const std::string& write : writes) translateOutput(translator, write.data(), write.size(), out);
     closeOutputTranslator(translator);
@@ -43,36 +37,6 @@ struct OutputTranslatorTest : testing::Test {
     void TearDown() override { std::setlocale(LC_CTYPE, "C"); }
 };
 
-TEST_F(OutputTranslatorTest, Pc98SequencesBecomeXtermOnes) {
-    checkRows(loadCaps("xterm-256color"), {
-        {"clear screen, function-key line off", {"\x1b[2J\x1b[>1h"}, "\x1b[H\x1b[2J"},
-        {"function-key line on dropped", {"a\x1b[>1lb"}, "ab"},
-        {"hide and show the cursor", {"\x1b[>5h\x1b[>5l"}, "\x1b[?25l\x1b[?12l\x1b[?25h"},
-        {"cursor moves", {"\x1b[3;1H\x1b[25;80H"}, "\x1b[3;1H\x1b[25;80H"},
-        {"erase below", {"\x1b[0J"}, "\x1b[J"},
-        {"normal attributes", {"\x1b[0m"}, "\x1b(B\x1b[m"},
-        {"green highlight", {"\x1b[42m[  ０]\x1b[0m"}, "\x1b[32m\x1b[7m[" + utf8(u8"  ０") + "]\x1b(B\x1b[m"},
-        {"banner notice", {"\x1b[7;32m"}, "\x1b[32m\x1b[7m"},
-        {"banner title", {"\x1b[47m"}, "\x1b[37m\x1b[7m"},
-        {"red question", {"\x1b[31m"}, "\x1b[31m"},
-        {"sequence split across writes", {"\x1b", "[4", "2m"}, "\x1b[32m\x1b[7m"},
-        {"move split in its numbers", {"\x1b[1", "2;4", "1H"}, "\x1b[12;41H"},
-        {"unknown sequence dropped", {"x\x1b[6n\x1b[?25hy"}, "xy"},
-        {"controls pass", {"\r\n\x08_\x08\t"}, "\r\n\x08_\x08\t"},
-    });
-}
-
-TEST_F(OutputTranslatorTest, TerminalWithoutColoursGetsReverseAndNoPadding) {
-    // vt100: no colours, no cursor visibility, padding in its capabilities.
-    checkRows(loadCaps("vt100"), {
-        {"clear without its delay", {"\x1b[2J"}, "\x1b[H\x1b[J"},
-        {"move without its delay", {"\x1b[5;41H"}, "\x1b[5;41H"},
-        {"green highlight as reverse", {"\x1b[42m"}, "\x1b[7m"},
-        {"red as bold", {"\x1b[31m"}, "\x1b[1m"},
-        {"cursor visibility dropped", {"\x1b[>5h\x1b[>5l"}, ""},
-    });
-}
-
 TEST_F(OutputTranslatorTest, Cp932TextBecomesUtf8) {
     checkRows(ansiTerminalCaps(), {
         {"menu text", {"設定終了"}, utf8(u8"設定終了")},
@@ -82,22 +46,21 @@ TEST_F(OutputTranslatorTest, Cp932TextBecomesUtf8) {
         {"full-width minus of the handle", {"Ｚ－ＥＬＫＯ"}, utf8(u8"Ｚ－ＥＬＫＯ")},
         // A double-byte character keeps its two columns on the terminal.
         {"narrow double-byte character padded", {"×|"}, utf8(u8"× |")},
-        {"lone lead byte before a sequence", {"\x82\x1b[31m"}, "?\x1b[31m"},
+        {"lone lead byte before an escape", {"\x82\x1b[31m"}, "?\x1b[31m"},
         {"lone lead byte before a line end", {"\x82\r\n"}, "?\r\n"},
         {"unassigned double-byte code", {"\x85\x40"}, "??"},
     });
 }
 
-TEST_F(OutputTranslatorTest, TextOnlyAndShiftJisTerminals) {
-    TerminalCaps caps = loadCaps("xterm-256color");
-    EXPECT_EQ(translate(caps, {"\x1b[31m", "コンバート終了\n"}, false),
+TEST_F(OutputTranslatorTest, EscapesPassAndShiftJisTerminalsGetTheBytes) {
+    EXPECT_EQ(translate(ansiTerminalCaps(), {"\x1b[31m", "コンバート終了\n"}),
               "\x1b[31m" + utf8(u8"コンバート終了\n"));
-    EXPECT_EQ(translate(caps, {"\x1b[42m", "終了"}, true, "CP932"), std::string("\x1b[32m\x1b[7m") + "終了");
+    EXPECT_EQ(translate(ansiTerminalCaps(), {"\x1b[42m", "終了"}, "CP932"), std::string("\x1b[42m") + "終了");
 }
 
 TEST_F(OutputTranslatorTest, PassThroughKeepsEveryByte) {
     OutputTranslator translator;
-    ASSERT_EQ(openOutputTranslator(translator, ansiTerminalCaps(), "UTF-8", true), 0);
+    ASSERT_EQ(openOutputTranslator(translator, ansiTerminalCaps(), "UTF-8"), 0);
     translator.passThrough = true;
     const std::string bytes = "\x1b[>1h\x82\x1b[0m終";
     std::string out;

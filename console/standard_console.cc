@@ -1,11 +1,17 @@
 #include "console/standard_console.h"
 
+#include <poll.h>
+#include <termios.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 #include <clocale>
 #include <cstdio>
 #include <memory>
 
+#include "console/descriptor_output.h"
 #include "console/raw_console.h"
 #include "console/terminal_caps.h"
 #include "console/terminal_console.h"
@@ -20,8 +26,13 @@ constexpr int ScreenRows = 25;
 // The face in force when it is not the raw face of standard input and output.
 TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO);
 std::unique_ptr<ScopedConsoleDevice> inForce;
-// Whether the terminal shows our screen (and is to be left tidy at the end).
+// Whether the terminal shows our screen (and is to be left tidy at the end),
+// and whether it did in this run (a line after it is then for the user).
 bool screenOnTerminal = false;
+bool screenWasShown = false;
+
+// Waits a little for a signal (a resize) without taking keys.
+void pauseBriefly() { ::poll(nullptr, 0, 50); }
 
 // Keys piped in as PC-98 key codes while the screen is a terminal: the keys
 // of the raw face, the output of the terminal face.
@@ -29,24 +40,42 @@ struct PipedKeysConsole final : ConsoleDevice {
     RawConsole keys{STDIN_FILENO, STDOUT_FILENO};  // writes nothing itself
 
     bool keyWaiting() override {
-        terminal.flush();
-        if (breakSignalled()) throw BreakRequested{};
+        followTerminal();
         return keys.keyWaiting();
     }
     uint8_t readKeyCode() override {
-        terminal.flush();
-        if (breakSignalled()) throw BreakRequested{};
-        return keys.readKeyCode();
+        for (;;) {
+            followTerminal();
+            if (keys.keyWaiting()) return keys.readKeyCode();
+        }
+    }
+    // The screen up to date and fitted to the terminal; while the terminal
+    // is too small no key is taken.
+    void followTerminal() {
+        for (;;) {
+            terminal.flush();
+            if (breakSignalled()) throw BreakRequested{};
+            terminal.handleScreenEvents();
+            if (!terminal.tooSmall) return;
+            pauseBriefly();
+        }
     }
     void write(const char* bytes, size_t count) override { terminal.write(bytes, count); }
     void flush() override { terminal.flush(); }
 };
 PipedKeysConsole pipedKeys;
 
-// Writes a CP932 message through the terminal face at once.
+// CP932 text in the terminal's encoding, nothing else translated.
+std::string terminalText(const char* cp932Text) {
+    std::string text;
+    translateOutput(terminal.translator, cp932Text, std::strlen(cp932Text), text);
+    return text;
+}
+
+// Writes a CP932 message to the terminal at once, as a line of text.
 void tellUser(const char* message) {
-    terminal.write(message, std::string(message).size());
-    terminal.flush();
+    std::string text = terminalText(message);
+    writeAll(STDOUT_FILENO, text.data(), text.size());
 }
 
 // Starts the terminal face for the screen; with `keysFromTerminal` false the
@@ -82,12 +111,32 @@ int16_t startFullScreen(bool keysFromTerminal) {
         terminal.translator.passThrough = true;
     }
     catchBreakSignals();
-    std::string closing = screen ? caps.normal + caps.showCursor : std::string();
-    if (keysFromTerminal && enterRawMode(STDIN_FILENO, closing.c_str()) != 0) {
+    catchScreenSignals();
+    int rows = ScreenRows;
+    int columns = ScreenColumns;
+    if (screen) terminalSize(STDOUT_FILENO, columns, rows);
+    std::string closing = screen ? screenLeavingText(caps, std::min(rows, ScreenRows)) : std::string();
+    setClosingText(STDOUT_FILENO, closing.c_str());
+    if (keysFromTerminal && enterRawMode(STDIN_FILENO) != 0) {
         std::fprintf(stderr, "setup: cannot set the terminal's modes\n");
         return -1;
     }
+    terminal.ownsModes = keysFromTerminal;
+    if (screen) {
+        terminal.fullScreen = true;
+        terminal.minimumColumns = ScreenColumns;
+        terminal.minimumRows = ScreenRows;
+        terminal.renderer.rows = std::min(rows, ScreenRows);
+        terminal.renderer.terminalRows = rows;
+        // Line feeds move straight down where output processing is off.
+        termios modes;
+        terminal.renderer.lineFeedMovesDown =
+            ::tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) == 0;
+        // The shell's screen stays as it is behind the alternate screen.
+        terminal.outBuffer += caps.enterAltScreen;
+    }
     screenOnTerminal = screen;
+    screenWasShown = screen;
     if (keysFromTerminal)
         inForce = std::make_unique<ScopedConsoleDevice>(terminal);
     else
@@ -99,7 +148,9 @@ int16_t startFullScreen(bool keysFromTerminal) {
 
 int16_t startConsole(ConsoleUse use) {
     std::setlocale(LC_ALL, "");
+    catchFatalSignals();
     if (use == ConsoleUse::OutputOnly) {
+        endOnBreakSignals();
         if (!isTerminal(STDOUT_FILENO)) return 0;
         // Lines of text: converted to the terminal's encoding, nothing else.
         terminal.input = -1;
@@ -117,17 +168,26 @@ int16_t startConsole(ConsoleUse use) {
 }
 
 void stopConsole() {
-    if (screenOnTerminal) {
-        // Attributes off, the cursor shown and put on a fresh line below the
-        // 25 rows of the screen, so the shell's prompt leaves the last menu.
-        const TerminalCaps& caps = terminal.translator.caps;
-        terminal.outBuffer += caps.normal;
-        terminal.outBuffer += formatCursorAddress(caps, ScreenRows - 1, 0);
-        terminal.outBuffer += "\r\n";
-        terminal.outBuffer += caps.showCursor;
-        screenOnTerminal = false;
-    }
     flushConsole();
     terminal.flush();
+    if (screenOnTerminal) {
+        std::string leaving = screenLeavingText(terminal.translator.caps, terminal.renderer.rows);
+        writeAll(STDOUT_FILENO, leaving.data(), leaving.size());
+        screenOnTerminal = false;
+    }
+    setClosingText(-1, "");  // written just above
     restoreTerminalMode();
+}
+
+void setLineAfterInterruption(const char* cp932Text) {
+    if (!screenOnTerminal) return;
+    std::string closing = screenLeavingText(terminal.translator.caps, terminal.renderer.rows);
+    closing += terminalText(cp932Text) + "\r\n";
+    setClosingText(STDOUT_FILENO, closing.c_str());
+}
+
+void printLineAfterScreen(const char* cp932Text, const char* verbatim) {
+    if (!screenWasShown || screenOnTerminal) return;
+    std::string line = terminalText(cp932Text) + verbatim + "\n";
+    writeAll(STDOUT_FILENO, line.data(), line.size());
 }

@@ -15,5 +15,16 @@ enum class ConsoleUse {
 // 0, or -1 after telling the user why the screen cannot be used (too small).
 int16_t startConsole(ConsoleUse use);
 
-// Flushes the output and restores the terminal; safe to call more than once.
+// Flushes the output and restores the terminal (on a terminal the shell's
+// screen comes back); safe to call more than once.
 void stopConsole();
+
+// The line (CP932) that the terminal is to show after the screen when the
+// run ends by a signal, before stopConsole; nothing when the screen is not
+// on a terminal.
+void setLineAfterInterruption(const char* cp932Text);
+
+// After stopConsole, when setup's screen was on a terminal: one line on
+// standard output, the CP932 text in the terminal's encoding followed by
+// `verbatim` as it stands (a file's path). Nothing otherwise.
+void printLineAfterScreen(const char* cp932Text, const char* verbatim);

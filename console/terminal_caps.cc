@@ -70,9 +70,28 @@ TerminalCaps ansiTerminalCaps() {
         .normal = "\x1b[m",
         .hideCursor = "\x1b[?25l",
         .showCursor = "\x1b[?25h",
-        .reverseGreen = "\x1b[32m\x1b[7m",
+        .reverseGreen = "\x1b[42m",
         .reverseWhite = "\x1b[37m\x1b[7m",
         .redText = "\x1b[31m",
+        .carriageReturn = "\r",
+        .cursorUp = "\x1b[A",
+        .cursorDown = "\n",
+        .cursorLeft = "\b",
+        .cursorRight = "\x1b[C",
+        .parmUp = "\x1b[%p1%dA",
+        .parmDown = "\x1b[%p1%dB",
+        .parmLeft = "\x1b[%p1%dD",
+        .parmRight = "\x1b[%p1%dC",
+        .columnAddress = "\x1b[%i%p1%dG",
+        .rowAddress = "\x1b[%i%p1%dd",
+        .scrollRegion = "\x1b[%i%p1%d;%p2%dr",
+        .scrollForward = "\n",
+        .scrollReverse = "\x1bM",
+        .deleteLine = "\x1b[M",
+        .insertLine = "\x1b[L",
+        .enterAltScreen = "\x1b[?1049h",
+        .exitAltScreen = "\x1b[?1049l",
+        .audibleBell = "\a",
         .keyUp = "\x1b[A",
         .keyDown = "\x1b[B",
         .keyRight = "\x1b[C",
@@ -103,10 +122,32 @@ int16_t loadTerminalCaps(const char* name, int fd, TerminalCaps& caps) {
     }
     std::string reverse = plainCapability("rev");
     std::string standout = plainCapability("smso");
-    loaded.reverseGreen = reverseIn(ColourGreen, setForeground, setBackground, reverse, standout);
+    // The highlight is a green background, as on the PC-98.
+    loaded.reverseGreen = setBackground.empty()
+                              ? reverseIn(ColourGreen, setForeground, setBackground, reverse, standout)
+                              : withColour(setBackground, ColourGreen);
     loaded.reverseWhite = reverseIn(ColourWhite, setForeground, setBackground, reverse, standout);
     loaded.redText = setForeground.empty() ? plainCapability("bold") : withColour(setForeground, ColourRed);
 
+    loaded.carriageReturn = plainCapability("cr");
+    loaded.cursorUp = plainCapability("cuu1");
+    loaded.cursorDown = plainCapability("cud1");
+    loaded.cursorLeft = plainCapability("cub1");
+    loaded.cursorRight = plainCapability("cuf1");
+    loaded.parmUp = capability("cuu");
+    loaded.parmDown = capability("cud");
+    loaded.parmLeft = capability("cub");
+    loaded.parmRight = capability("cuf");
+    loaded.columnAddress = capability("hpa");
+    loaded.rowAddress = capability("vpa");
+    loaded.scrollRegion = capability("csr");
+    loaded.scrollForward = plainCapability("ind");
+    loaded.scrollReverse = plainCapability("ri");
+    loaded.deleteLine = plainCapability("dl1");
+    loaded.insertLine = plainCapability("il1");
+    loaded.enterAltScreen = plainCapability("smcup");
+    loaded.exitAltScreen = plainCapability("rmcup");
+    loaded.audibleBell = plainCapability("bel");
     loaded.keyUp = capability("kcuu1");
     loaded.keyDown = capability("kcud1");
     loaded.keyRight = capability("kcuf1");
@@ -117,7 +158,11 @@ int16_t loadTerminalCaps(const char* name, int fd, TerminalCaps& caps) {
 }
 
 std::string formatCursorAddress(const TerminalCaps& caps, int row, int column) {
-    if (caps.cursorAddress.empty()) return {};
-    const char* text = tiparm(caps.cursorAddress.c_str(), row, column);
+    return formatCapability(caps.cursorAddress, row, column);
+}
+
+std::string formatCapability(const std::string& capability, int first, int second) {
+    if (capability.empty()) return {};
+    const char* text = tiparm(capability.c_str(), first, second);
     return text == nullptr ? std::string() : withoutPadding(text);
 }

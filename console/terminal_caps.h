@@ -16,6 +16,27 @@ struct TerminalCaps {
     std::string reverseGreen;     // the green highlight (42m, 7;32m)
     std::string reverseWhite;     // the reverse white title (47m)
     std::string redText;          // red foreground (31m)
+    // Cursor moves and scrolling for the renderer (empty: not available);
+    // the parameterised ones go through formatCapability.
+    std::string carriageReturn;   // cr
+    std::string cursorUp;         // cuu1
+    std::string cursorDown;       // cud1
+    std::string cursorLeft;       // cub1
+    std::string cursorRight;      // cuf1
+    std::string parmUp;           // cuu, count
+    std::string parmDown;         // cud, count
+    std::string parmLeft;         // cub, count
+    std::string parmRight;        // cuf, count
+    std::string columnAddress;    // hpa, 0-based column
+    std::string rowAddress;       // vpa, 0-based row
+    std::string scrollRegion;     // csr, 0-based first and last row
+    std::string scrollForward;    // ind: at the bottom of the region, scroll up one line
+    std::string scrollReverse;    // ri: at the top of the region, scroll down one line
+    std::string deleteLine;       // dl1
+    std::string insertLine;       // il1
+    std::string enterAltScreen;   // smcup
+    std::string exitAltScreen;    // rmcup
+    std::string audibleBell;      // bel
     std::string keyUp;            // kcuu1
     std::string keyDown;          // kcud1
     std::string keyRight;         // kcuf1
@@ -35,3 +56,7 @@ int16_t loadTerminalCaps(const char* name, int fd, TerminalCaps& caps);
 
 // The string that moves the cursor to 0-based `row` and `column`.
 std::string formatCursorAddress(const TerminalCaps& caps, int row, int column);
+
+// A parameterised capability with its parameters filled in; empty when the
+// capability is.
+std::string formatCapability(const std::string& capability, int first, int second = 0);

@@ -11,6 +11,8 @@
 #include "console/console.h"
 #include "console/key_decoder.h"
 #include "console/output_translator.h"
+#include "console/pc98_screen.h"
+#include "console/screen_renderer.h"
 
 struct TerminalConsole final : ConsoleDevice {
     TerminalConsole(int input, int output) : input(input), output(output) {}
@@ -24,17 +26,48 @@ struct TerminalConsole final : ConsoleDevice {
     int output;                  // descriptor the screen goes to
     OutputTranslator translator; // PC-98 output to the terminal's
     KeyDecoder decoder;          // terminal keys to PC-98 key codes
+    Pc98Screen screen;           // what the screens have drawn (full-screen use)
+    ScreenRenderer renderer;     // what the terminal shows of it
     std::string outBuffer;       // translated output not yet written
+    bool drawsScreen = true;     // output is the PC-98 screen, else lines of text
     bool writeThrough = false;   // write every call at once (line output)
     bool inputEnded = false;     // the key input reached its end
+    bool fullScreen = false;     // our screen is on the terminal, in its alternate screen
+    bool ownsModes = false;      // the terminal's modes are ours (raw) while we run
+    int minimumColumns = Pc98Columns;  // smaller terminals get a message, not the screen
+    int minimumRows = Pc98Rows;
+    bool tooSmall = false;       // the terminal is smaller: only the message shows
 
     // Reads and decodes what comes within `milliseconds`, then waits out a
     // begun key sequence. Throws BreakRequested on a break or end of input.
     void gatherKeys(int milliseconds);
+    // Reads what the key input has, at most `size` bytes: their count, 0
+    // after an interruption. Throws BreakRequested at the end of the input.
+    size_t readInput(char* bytes, size_t size);
+    // Does what the terminal's signals asked for since the last call: stop
+    // on Ctrl-Z or SIGTSTP, take the terminal again on SIGCONT, draw the
+    // screen again (or the message that it is too small) after a resize.
+    void handleScreenEvents();
+    // Leaves the screen and the modes to the shell, stops, and comes back.
+    void suspend();
+    // Fits the screen to the terminal's size now, drawing it again whole.
+    void fitToTerminal();
+    // While the terminal is too small: waits for it to grow, taking no key
+    // but Ctrl-C (and Ctrl-Z).
+    void waitWhileTooSmall();
+    // Whether output goes through the screen model: full-screen use on a
+    // terminal, as against lines of text or bytes passed through.
+    bool modelled() const { return drawsScreen && !translator.passThrough; }
 };
 
+// What gives the terminal back to the shell: attributes off, the cursor
+// shown, the alternate screen left (without one: the cursor put on a fresh
+// line below the screen's `rows` rows).
+std::string screenLeavingText(const TerminalCaps& caps, int rows);
+
 // Prepares `console` for a terminal with `caps` and encoding `encoding`;
-// `sequences` false makes it a text-only console (no escapes translated).
+// `sequences` false makes it a text-only console (text converted, escapes
+// passed unchanged); true, a console of the PC-98 screen.
 // 0, or -1 when the encoding cannot be converted.
 int16_t openTerminalConsole(TerminalConsole& console, const TerminalCaps& caps,
                             const char* encoding, bool sequences);

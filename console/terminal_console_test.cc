@@ -1,6 +1,7 @@
 #include "console/terminal_console.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <string>
@@ -32,7 +33,10 @@ struct PipeTerminal : testing::Test {
         close(keys[1]);
         keys[1] = -1;
     }
+    // What reached the screen so far (without waiting for more).
     std::string screenBytes() {
+        pollfd ready = {screen[0], POLLIN, 0};
+        if (poll(&ready, 1, 0) <= 0) return {};
         char buffer[256];
         ssize_t got = read(screen[0], buffer, sizeof buffer);
         return got > 0 ? std::string(buffer, static_cast<size_t>(got)) : std::string();
@@ -58,11 +62,19 @@ TEST_F(PipeTerminal, SequenceSplitInTimeIsJoined) {
     rest.join();
 }
 
-TEST_F(PipeTerminal, OutputIsTranslatedAndFlushedBeforeAKeyWait) {
-    const char* text = "\x1b[>5h終了";
+TEST_F(PipeTerminal, ScreenIsDrawnBeforeAKeyWaitAndOnlyChangesFollow) {
+    const char* text = "\x1b[>5h\x1b[2;3H終了";
     console->write(text, std::string(text).size());
+    EXPECT_EQ(screenBytes(), "");  // nothing before the key wait
     EXPECT_FALSE(console->keyWaiting());
-    EXPECT_EQ(screenBytes(), "\x1b[?25l" + std::string(reinterpret_cast<const char*>(u8"終了")));
+    EXPECT_EQ(screenBytes(), "\x1b[m\x1b[H\x1b[2J\x1b[2;3H" + std::string(reinterpret_cast<const char*>(u8"終了")) +
+                                 "\x1b[?25l");
+    // The same text again changes nothing on the screen; one character does.
+    console->write(text, std::string(text).size());
+    const char* change = "\x1b[2;5H始";
+    console->write(change, std::string(change).size());
+    EXPECT_FALSE(console->keyWaiting());
+    EXPECT_EQ(screenBytes(), reinterpret_cast<const char*>(u8"\b\b始"));
 }
 
 TEST_F(PipeTerminal, CtrlCBreaksOffForGood) {

@@ -11,24 +11,67 @@
 
 namespace {
 
-volatile sig_atomic_t signalled = 0;
+volatile sig_atomic_t signalled = 0;  // number of the break signal that came
 
-// The modes to put back, the terminal they belong to and the text that the
-// safety net writes before putting them back.
+// The modes to put back and the terminal they belong to; the text that every
+// way out writes to the screen first, and the screen's descriptor.
 termios savedModes;
-int rawTerminal = -1;
+termios rawModes;
+volatile sig_atomic_t rawTerminal = -1;
 char closing[256];
 size_t closingLength = 0;
+volatile sig_atomic_t closingFd = -1;
 bool safetyNetRegistered = false;
+void (*volatile fatalCleanup)() = nullptr;
 
-void noteSignal(int) { signalled = 1; }
+constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int FatalSignals[] = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
+                                SIGILL,  SIGUSR1, SIGUSR2, SIGALRM};
+
+volatile sig_atomic_t resized = 0;
+volatile sig_atomic_t suspendAsked = 0;
+volatile sig_atomic_t resumed = 0;
+
+void noteSignal(int number) { signalled = number; }
+
+void noteScreenSignal(int number) {
+    if (number == SIGWINCH) resized = 1;
+    else if (number == SIGTSTP) suspendAsked = 1;
+    else if (number == SIGCONT) resumed = 1;
+}
+
+bool take(volatile sig_atomic_t& flag) {
+    if (flag == 0) return false;
+    flag = 0;
+    return true;
+}
+
+// Flags 0 for the handlers that only note: no restart, so that a waiting
+// poll() returns at once.
+void installHandler(int number, void (*handler)(int), int flags) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(number, &action, nullptr);
+}
+
+void installScreenHandler(int number) { installHandler(number, noteScreenSignal, 0); }
 
 void restoreAtExit() {
-    if (rawTerminal >= 0 && closingLength > 0) {
-        ssize_t ignored = ::write(rawTerminal, closing, closingLength);
-        (void)ignored;
-    }
+    writeClosingText();
     restoreTerminalMode();
+}
+
+// Only async-signal-safe calls: the handler may have interrupted anything.
+void endOnFatalSignal(int number) {
+    if (fatalCleanup != nullptr) fatalCleanup();
+    writeClosingText();
+    restoreTerminalMode();
+    // SA_RESETHAND made the default action current again and SA_NODEFER lets
+    // the signal through at once: the program ends as the signal says.
+    ::raise(number);
 }
 
 }  // namespace
@@ -43,11 +86,33 @@ bool terminalSize(int fd, int& columns, int& rows) {
     return true;
 }
 
-int16_t enterRawMode(int fd, const char* closingText) {
+void setClosingText(int fd, const char* text) {
+    closingFd = -1;  // a signal meanwhile writes nothing half-changed
+    closingLength = std::min(std::strlen(text), sizeof closing - 1);
+    std::memcpy(closing, text, closingLength);
+    if (!safetyNetRegistered) {
+        std::atexit(restoreAtExit);
+        safetyNetRegistered = true;
+    }
+    closingFd = closingLength > 0 ? fd : -1;
+}
+
+void writeClosingText() {
+    int fd = closingFd;
+    closingFd = -1;
+    const char* rest = closing;
+    size_t left = closingLength;
+    while (fd >= 0 && left > 0) {
+        ssize_t put = ::write(fd, rest, left);
+        if (put <= 0) break;
+        rest += put;
+        left -= static_cast<size_t>(put);
+    }
+}
+
+int16_t enterRawMode(int fd) {
     termios modes;
     if (::tcgetattr(fd, &modes) != 0) return -1;
-    closingLength = std::min(std::strlen(closingText), sizeof closing);
-    std::memcpy(closing, closingText, closingLength);
     if (!safetyNetRegistered) {
         std::atexit(restoreAtExit);
         safetyNetRegistered = true;
@@ -60,6 +125,7 @@ int16_t enterRawMode(int fd, const char* closingText) {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    rawModes = raw;
     rawTerminal = fd;
     if (::tcsetattr(fd, TCSAFLUSH, &raw) != 0) {
         rawTerminal = -1;
@@ -68,21 +134,57 @@ int16_t enterRawMode(int fd, const char* closingText) {
     return 0;
 }
 
+void leaveRawModeForNow() {
+    if (rawTerminal >= 0) ::tcsetattr(rawTerminal, TCSADRAIN, &savedModes);
+}
+
+void takeRawModeAgain() {
+    if (rawTerminal >= 0) ::tcsetattr(rawTerminal, TCSADRAIN, &rawModes);
+}
+
 void restoreTerminalMode() {
-    if (rawTerminal < 0) return;
-    ::tcsetattr(rawTerminal, TCSAFLUSH, &savedModes);
+    int fd = rawTerminal;
+    if (fd < 0) return;
     rawTerminal = -1;
+    ::tcsetattr(fd, TCSAFLUSH, &savedModes);
 }
 
 void catchBreakSignals() {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = noteSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = 0;  // no restart: a waiting poll() returns at once
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (int number : BreakSignals) installHandler(number, noteSignal, 0);
 }
 
 bool breakSignalled() { return signalled != 0; }
+
+int breakSignalNumber() { return signalled; }
+
+void catchFatalSignals() {
+    for (int number : FatalSignals) installHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
+    installHandler(SIGPIPE, SIG_IGN, 0);
+    installHandler(SIGXFSZ, SIG_IGN, 0);
+}
+
+void endOnBreakSignals() {
+    for (int number : BreakSignals) installHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
+}
+
+void setFatalSignalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
+
+void catchScreenSignals() {
+    installScreenHandler(SIGWINCH);
+    installScreenHandler(SIGTSTP);
+    installScreenHandler(SIGCONT);
+}
+
+bool takeResizeSignal() { return take(resized); }
+bool takeSuspendSignal() { return take(suspendAsked); }
+bool takeResumeSignal() { return take(resumed); }
+
+void stopAsSuspended() {
+    installHandler(SIGTSTP, SIG_DFL, 0);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);  // stopped here until SIGCONT
+    installScreenHandler(SIGTSTP);
+}

@@ -36,6 +36,7 @@ check_modes() {
 cat >"$scratch/run.sh" <<SCRIPT
 cd "$scratch/work"
 stty -g >"$scratch/modes.before"
+echo "shell line before setup"
 sh -c 'echo \$\$ >"$scratch/setup.pid"; exec "$setup_program"'
 echo \$? >"$scratch/status.new"
 stty -g >"$scratch/modes.after"
@@ -71,8 +72,8 @@ tmx send-keys -t run Down; sleep 0.1; tmx send-keys -t run Down
 wait_row 11 "    選択番号[  ２]"
 highlighted=$(tmx capture-pane -p -e -t run | sed -n 7p)
 plain=$(tmx capture-pane -p -e -t run | sed -n 5p)
-[[ "$highlighted" == *$'\e['*'7m'* ]] || fail "row 7 not highlighted: $(printf %q "$highlighted")"
-[[ "$plain" != *$'\e['*'7m'* ]] || fail "row 5 still highlighted"
+[[ "$highlighted" == *$'\e['*'42m'* ]] || fail "row 7 not highlighted: $(printf %q "$highlighted")"
+[[ "$plain" != *$'\e['*'42m'* ]] || fail "row 5 still highlighted"
 tmx send-keys -t run Up
 wait_row 11 "    選択番号[  １]"
 
@@ -90,10 +91,15 @@ wait_end
 [ "$status" = 0 ] || fail "exit dialogue: status $status"
 check_modes "exit dialogue"
 [ ! -e "$scratch/work/ORBIT.CNF" ] || fail "ORBIT.CNF written without saving"
-# The last menu stays on the screen, the cursor shown below it.
-tmx capture-pane -p -t run | grep -qx "    \[  ２\] 設定を保存せず終了" || fail "last menu overwritten"
-[ "$(tmx display-message -p -t run '#{cursor_flag}')" = 1 ] || fail "cursor hidden after the run"
-[ "$(tmx display-message -p -t run '#{cursor_y}')" = 24 ] || fail "cursor not on the last row"
+# The shell's screen comes back as it was, then one line on ORBIT.CNF.
+check_after() {  # what, line expected below the shell's line
+    [ "$(row 1)" = "shell line before setup" ] || fail "$1: shell's screen not back: '$(row 1)'"
+    [ "$(row 2)" = "$2" ] || fail "$1: line after the run is '$(row 2)', wanted '$2'"
+    [ -z "$(row 3)" ] || fail "$1: more after the run: '$(row 3)'"
+    [ "$(tmx display-message -p -t run '#{cursor_flag}')" = 1 ] || fail "$1: cursor hidden after the run"
+    [ "$(tmx display-message -p -t run '#{alternate_on}')" = 0 ] || fail "$1: alternate screen still on"
+}
+check_after "exit dialogue" "setup: ORBIT.CNFは保存せずに終了しました."
 
 # Saving through the dialogue writes ORBIT.CNF.
 start_run
@@ -105,6 +111,7 @@ wait_end
 [ "$status" = 0 ] || fail "save: status $status"
 [ "$(stat -c %s "$scratch/work/ORBIT.CNF" 2>/dev/null)" = 49706 ] || fail "save: no ORBIT.CNF of 49706 bytes"
 check_modes "save"
+check_after "save" "setup: ORBIT.CNFを保存しました: $(cd "$scratch/work" && pwd -P)/ORBIT.CNF"
 
 # Ctrl-C and the signals end the run without saving and restore the terminal.
 start_run
@@ -114,7 +121,7 @@ wait_end
 [ "$status" != 0 ] || fail "Ctrl-C: status 0"
 check_modes "Ctrl-C"
 [ ! -e "$scratch/work/ORBIT.CNF" ] || fail "Ctrl-C saved"
-[ "$(tmx display-message -p -t run '#{cursor_flag}')" = 1 ] || fail "cursor hidden after Ctrl-C"
+check_after "Ctrl-C" "setup: 中断しました. ORBIT.CNFは保存していません."
 
 for signal in TERM HUP; do
     start_run
@@ -123,6 +130,7 @@ for signal in TERM HUP; do
     wait_end
     [ "$status" != 0 ] || fail "SIG$signal: status 0"
     check_modes "SIG$signal"
+    check_after "SIG$signal" "setup: 中断しました. ORBIT.CNFは保存していません."
 done
 
 # Keys piped in as PC-98 key codes, the screen a terminal: the screen is

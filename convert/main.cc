@@ -2,9 +2,14 @@
 // into ORBIT.CNF. Takes no arguments.
 #include "console/descriptor_output.h"
 #include "console/standard_console.h"
+#include "console/terminal_mode.h"
 #include "convert/driver.h"
+#include "store/temporary_files.h"
 
 int main() {
+    // A signal that ends convert removes the temporary file of a save being
+    // written.
+    setFatalSignalCleanup(removeTemporaryFileNow);
     startConsole(ConsoleUse::OutputOnly);
     int status = runConvert();
     stopConsole();

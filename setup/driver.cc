@@ -76,6 +76,8 @@ void* obtainZeroed(size_t size) {
     return block;
 }
 
+bool savedAtExit = false;
+
 // Runs the exit dialogue. Whether setup ends; `saveFailed` is the note
 // to show when the operator chose to save and the save was not done.
 bool runExitDialogue(const char*& saveFailed) {
@@ -86,7 +88,9 @@ bool runExitDialogue(const char*& saveFailed) {
     if (choice != SaveAndLeave) return false;
     drawSelectionMenu(SaveMenu);
     if (selectFromMenu(SaveMenu) != SaveYes) return true;
-    return saveConfigurationChecked(saveFailed) == 0;
+    if (saveConfigurationChecked(saveFailed) != 0) return false;
+    savedAtExit = true;
+    return true;
 }
 
 }  // namespace
@@ -179,6 +183,8 @@ void prepareMenus() {
     prepareMenuDesignMenus();
     prepareBoardMenus();
 }
+
+bool configurationSaved() { return savedAtExit; }
 
 int prepareSetup() {
     if (Prepared) return 0;

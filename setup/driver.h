@@ -39,3 +39,6 @@ int prepareSetup();
 // the exit step. 0 when the run ended through
 // the exit dialogue; BreakRequested passes through to the caller.
 int runSetup();
+
+// Whether the run ended by saving ORBIT.CNF through the exit dialogue.
+bool configurationSaved();

@@ -1,37 +1,73 @@
 // setup: the full-screen editor of ORBIT.CNF.
+#include <unistd.h>
+
 #include <cstdio>
+#include <string>
 
 #include "console/console.h"
 #include "console/descriptor_output.h"
 #include "console/message_output.h"
 #include "console/standard_console.h"
+#include "console/terminal_mode.h"
 #include "setup/config_guard.h"
 #include "setup/driver.h"
+#include "store/config_file.h"
+#include "store/dos_names.h"
+#include "store/temporary_files.h"
 
 namespace {
 
-// Exit status when the operator breaks off: nothing was saved.
+// Exit status when the operator breaks off (Ctrl-C, the end of the keys):
+// nothing was saved. After a signal it is 128 plus its number, as shells
+// report a program the signal ended.
 constexpr int BrokenOff = 130;
+constexpr int SignalBase = 128;
+
+const char* const InterruptedLine = "setup: 中断しました. ORBIT.CNFは保存していません.";
+const char* const NotSavedLine = "setup: ORBIT.CNFは保存せずに終了しました.";
+const char* const SavedLine = "setup: ORBIT.CNFを保存しました: ";
+
+// The path of ORBIT.CNF in the current directory, as the system names it
+// (the file saved, in whatever case of its name it stands there).
+std::string configurationPath() {
+    char name[256];
+    if (findDosName(ConfigFileName, name, sizeof name) != 0) std::snprintf(name, sizeof name, "%s", ConfigFileName);
+    char directory[4096];
+    if (::getcwd(directory, sizeof directory) == nullptr) return name;
+    std::string path = directory;
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + name;
+}
 
 }  // namespace
 
 int main() {
+    // A fatal signal removes the temporary file of a save being written.
+    setFatalSignalCleanup(removeTemporaryFileNow);
     int prepared = prepareSetup();
     if (prepared != 0) return prepared;
     if (startConsole(ConsoleUse::FullScreen) != 0) {
         closeConfiguration();
         return 1;
     }
+    setLineAfterInterruption(InterruptedLine);
     int status;
+    bool interrupted = false;
     try {
         status = runSetup();
     } catch (const BreakRequested&) {
-        status = BrokenOff;
+        status = breakSignalled() ? SignalBase + breakSignalNumber() : BrokenOff;
+        interrupted = true;
     } catch (...) {
         stopConsole();
+        printLineAfterScreen(InterruptedLine, "");
         throw;
     }
     stopConsole();
+    // What happened to ORBIT.CNF, below the shell's screen that came back.
+    if (interrupted) printLineAfterScreen(InterruptedLine, "");
+    else if (configurationSaved()) printLineAfterScreen(SavedLine, configurationPath().c_str());
+    else printLineAfterScreen(NotSavedLine, "");
     if (const char* message = leavingMessage()) writeMessageLine(stderr, message);
     // A screen that could not be written is a failed run, whatever was saved.
     if (status == 0 && consoleOutputFailed()) status = 1;

@@ -1,0 +1,82 @@
+#!/usr/bin/env bash
+# Runs the built check on the ORBIT.CNF of the sample BBS (clean), on one
+# with a faulty entry, and with --tree and --dot; trouble ends with status 2.
+# Run from the project root: bash check/check_program_test.sh CONVERT [SETUP]
+set -euo pipefail
+convert=$(realpath "$1")
+check=$(dirname "$convert")/check
+examples=$(realpath examples)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# In the C locale the messages are the programs' CP932 bytes; they are read
+# here in UTF-8.
+export LC_ALL=C
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+runIn() {
+    local folder=$1 status=0
+    shift
+    (cd "$folder" && "$check" "$@" > out.cp932 2> err.cp932) || status=$?
+    echo "$status" > "$folder/status"
+    iconv -f CP932 -t UTF-8 "$folder/out.cp932" > "$folder/out"
+    iconv -f CP932 -t UTF-8 "$folder/err.cp932" > "$folder/err"
+    rm "$folder/out.cp932" "$folder/err.cp932"
+}
+
+expectStatus() {
+    [ "$(cat "$1/status")" = "$2" ] || fail "$3: exit status $(cat "$1/status"), want $2 ($(cat "$1/err"))"
+}
+
+mkdir "$work/bbs"
+cp "$examples"/*.TXT "$work/bbs/"
+(cd "$work/bbs" && "$convert" > /dev/null)
+
+runIn "$work/bbs"
+expectStatus "$work/bbs" 0 "check of the sample"
+[ "$(cat "$work/bbs/out")" = "誤り 0 件、注意 0 件" ] || fail "the sample does not check clean: $(cat "$work/bbs/out")"
+
+runIn "$work/bbs" --tree
+expectStatus "$work/bbs" 0 "--tree"
+[ "$(head -n 1 "$work/bbs/out")" = "MENU1 [メインメニュー] MAIN F1 メニュー L1 制限なし" ] ||
+    fail "--tree begins with $(head -n 1 "$work/bbs/out")"
+grep -q "^    MENU10 \[雑談ボード\] ZATSU F2 電子掲示板 L1 制限なし → BBS1 \[雑談ボード\] A:\\\\KAMOME\\\\BBS\\\\ZATSU$" \
+    "$work/bbs/out" || fail "--tree does not show the board of menu 10"
+
+# DOT is UTF-8 whatever the locale.
+(cd "$work/bbs" && LC_ALL=C "$check" --dot > dot) || fail "--dot failed"
+iconv -f UTF-8 -t UTF-8 "$work/bbs/dot" > /dev/null || fail "--dot is not UTF-8"
+grep -q "メインメニュー" "$work/bbs/dot" || fail "--dot lacks the menu names"
+[ "$(head -n 1 "$work/bbs/dot")" = "digraph menus {" ] || fail "--dot is no digraph"
+
+# Menu 2 returning to menu 600: one fault, status 1.
+printf '\x58\x02' | dd of="$work/bbs/ORBIT.CNF" bs=1 seek=$((9306 + 70 + 34)) conv=notrunc status=none
+runIn "$work/bbs"
+expectStatus "$work/bbs" 1 "check of a fault"
+printf '%s\n' "MENU2 [電子掲示板]: 戻り先メニュー 600 は範囲外です（1-500）。" "誤り 1 件、注意 0 件" > "$work/expected"
+cmp -s "$work/bbs/out" "$work/expected" || fail "the fault report is $(cat "$work/bbs/out")"
+
+mkdir "$work/trouble"
+runIn "$work/trouble"
+expectStatus "$work/trouble" 2 "no ORBIT.CNF"
+head -c 49705 "$work/bbs/ORBIT.CNF" > "$work/trouble/ORBIT.CNF"
+runIn "$work/trouble"
+expectStatus "$work/trouble" 2 "a short ORBIT.CNF"
+mkfifo "$work/trouble/fifo"
+rm "$work/trouble/ORBIT.CNF" && mv "$work/trouble/fifo" "$work/trouble/ORBIT.CNF"
+runIn "$work/trouble"
+expectStatus "$work/trouble" 2 "a FIFO as ORBIT.CNF"
+runIn "$work/bbs" --tree --dot
+expectStatus "$work/bbs" 2 "two outputs at once"
+runIn "$work/bbs" --help
+expectStatus "$work/bbs" 0 "--help"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "check program test passed"

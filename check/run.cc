@@ -1,0 +1,85 @@
+#include "check/run.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "check/checks.h"
+#include "check/menu_tree.h"
+#include "console/argument_refusal.h"
+#include "console/command_line.h"
+#include "console/message_output.h"
+#include "store/config_file.h"
+#include "store/config_image.h"
+
+namespace {
+
+const ProgramDescription Check = {
+    "orbit-check",
+    "使い方: orbit-check [--tree | --dot]\n"
+    "現在のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
+    "  --tree       メニュー1 からのメニューの木を表示する\n"
+    "  --dot        同じ木を Graphviz の DOT 形式（UTF-8）で出す\n"
+    "  --help       この説明を表示する\n"
+    "  --version    版を表示する\n"
+    "終了状態: 0 誤りなし（注意は数えない）、1 誤りあり、\n"
+    "2 使い方の誤り、ORBIT.CNF がない、または 49706 バイトでない\n",
+};
+
+enum class Output { Report, Tree, Dot };
+
+void say(FILE* stream, const std::string& text) { writeMessageLine(stream, text.c_str()); }
+
+
+
+}  // namespace
+
+int runCheck(int argc, char** argv) {
+    Output output = Output::Report;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            printUsage(Check, false);
+            return CheckClean;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            printVersion(Check);
+            return CheckClean;
+        }
+        if (std::strcmp(argv[i], "--tree") == 0 && output == Output::Report) {
+            output = Output::Tree;
+        } else if (std::strcmp(argv[i], "--dot") == 0 && output == Output::Report) {
+            output = Output::Dot;
+        } else {
+            refuseArgument(Check, argv[i]);
+            return CheckTrouble;
+        }
+    }
+
+    auto records = std::make_unique<ConfigurationRecords>();
+    std::string name;
+    int64_t size = 0;
+    ImageRead read = readConfigurationImage(*records, name, size);
+    if (read != ImageRead::Read) {
+        say(stderr, imageReadMessage(read, name, size));
+        return CheckTrouble;
+    }
+
+    if (output == Output::Tree) {
+        for (const std::string& line : menuTreeLines(*records)) say(stdout, line);
+        return CheckClean;
+    }
+    if (output == Output::Dot) {
+        std::string dot = menuGraphDot(*records);
+        std::fwrite(dot.data(), 1, dot.size(), stdout);
+        return CheckClean;
+    }
+
+    int faults = 0, notes = 0;
+    for (const Finding& finding : checkConfiguration(*records)) {
+        say(stdout, (finding.fault ? "" : "注意 ") + finding.text);
+        ++(finding.fault ? faults : notes);
+    }
+    say(stdout, "誤り " + std::to_string(faults) + " 件、注意 " + std::to_string(notes) + " 件");
+    return faults == 0 ? CheckClean : CheckFaults;
+}

@@ -1,0 +1,159 @@
+#include "decompile/run.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "console/argument_refusal.h"
+#include "console/command_line.h"
+#include "console/message_output.h"
+#include "decompile/decompiler.h"
+#include "decompile/read_back.h"
+#include "decompile/source_files.h"
+#include "store/config_file.h"
+#include "store/config_image.h"
+
+namespace {
+
+const ProgramDescription Decompile = {
+    "orbit-decompile",
+    "使い方: orbit-decompile [--utf8] [--force] [-o フォルダ]\n"
+    "現在のフォルダの ORBIT.CNF から HOST.TXT、MENU.TXT、BBS.TXT を書き出します\n"
+    "（Shift-JIS、CR LF）。ソースに書けず convert で元に戻らないものは一行ずつ表示します。\n"
+    "  --utf8       ソースを UTF-8 で書き出す\n"
+    "  --force      ソースがすでにあっても書き換える\n"
+    "  -o フォルダ   ソースをそのフォルダに書き出す\n"
+    "  --help       この説明を表示する\n"
+    "  --version    版を表示する\n"
+    "終了状態: 0 元に戻るソースを書き出した、1 書き出したが元どおりには戻らない、\n"
+    "2 何も書き出さなかった（使い方の誤り、ソースがすでにある、ORBIT.CNF が読めない、書き込みの失敗）\n",
+};
+
+struct Options {
+    SourceEncoding encoding = SourceEncoding::ShiftJis;
+    bool force = false;
+    const char* folder = nullptr;
+};
+
+void say(FILE* stream, const std::string& text) { writeMessageLine(stream, text.c_str()); }
+
+
+// -1 to go on; else the exit status.
+int takeOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--help") == 0) {
+            printUsage(Decompile, false);
+            return 0;
+        }
+        if (std::strcmp(argument, "--version") == 0) {
+            printVersion(Decompile);
+            return 0;
+        }
+        if (std::strcmp(argument, "--utf8") == 0) {
+            options.encoding = SourceEncoding::Utf8;
+        } else if (std::strcmp(argument, "--force") == 0) {
+            options.force = true;
+        } else if (std::strcmp(argument, "-o") == 0 && i + 1 < argc) {
+            options.folder = argv[++i];
+        } else {
+            refuseArgument(Decompile, argument);
+            return DecompileTrouble;
+        }
+    }
+    return -1;
+}
+
+// Lines for the bytes that came back different and that no loss names.
+void listUnnamedDifferences(const ConfigurationRecords& original, const ConfigurationRecords& back,
+                            DecompiledSources& sources) {
+    const char* a = reinterpret_cast<const char*>(&original);
+    const char* b = reinterpret_cast<const char*>(&back);
+    std::vector<bool> named(ConfigFileSize, false);
+    for (const Loss& loss : sources.losses)
+        for (long at = loss.offset; at < loss.offset + loss.size; ++at) named[at] = true;
+    for (long at = 0; at < ConfigFileSize;) {
+        if (a[at] == b[at] || named[at]) {
+            ++at;
+            continue;
+        }
+        long start = at;
+        while (at < ConfigFileSize && a[at] != b[at] && !named[at]) ++at;
+        sources.losses.push_back({start, at - start,
+                                  "オフセット " + std::to_string(start) + " からの " +
+                                      std::to_string(at - start) + " バイトは元どおりに戻りません。"});
+    }
+}
+
+}  // namespace
+
+int runDecompile(int argc, char** argv) {
+    Options options;
+    int status = takeOptions(argc, argv, options);
+    if (status >= 0) return status;
+
+    auto records = std::make_unique<ConfigurationRecords>();
+    std::string name;
+    int64_t size = 0;
+    ImageRead read = readConfigurationImage(*records, name, size);
+    if (read != ImageRead::Read) {
+        say(stderr, imageReadMessage(read, name, size));
+        return DecompileTrouble;
+    }
+    DecompiledSources sources = decompileConfiguration(*records, options.encoding);
+
+    std::string texts[SourceFileCount];
+    const std::string* cp932[SourceFileCount] = {&sources.hostText, &sources.menuText,
+                                                 &sources.boardText};
+    for (int i = 0; i < SourceFileCount; ++i)
+        if (!encodeSource(*cp932[i], options.encoding, texts[i])) {
+            say(stderr, std::string(SourceFileNames[i]) + " を UTF-8 にできません。");
+            return DecompileTrouble;
+        }
+
+    // What convert makes of the sources, read as they will be written.
+    SourceSet back;
+    std::string* readBack[SourceFileCount] = {&back.hostText, &back.menuText, &back.boardText};
+    for (int i = 0; i < SourceFileCount; ++i)
+        if (options.encoding == SourceEncoding::ShiftJis)
+            *readBack[i] = texts[i];
+        else if (!decodeUtf8Source(texts[i], *readBack[i]))
+            *readBack[i] = std::string();
+    auto converted = std::make_unique<ConfigurationRecords>();
+    std::string report;
+    if (convertInMemory(back, *converted, &report) != 0) {
+        say(stderr, "書き出すソースを convert が読めません（ソースは書き出していません）:");
+        say(stderr, report);
+        return DecompileTrouble;
+    }
+    bool exact = std::memcmp(records.get(), converted.get(), sizeof *records) == 0;
+    if (!exact) listUnnamedDifferences(*records, *converted, sources);
+
+    if (options.folder != nullptr && ::chdir(options.folder) != 0) {
+        say(stderr, std::string(options.folder) + " に移れません（ソースは書き出していません）。");
+        return DecompileTrouble;
+    }
+    std::string inTheWay;
+    if (!options.force && findSourceInTheWay(inTheWay) != 0) {
+        say(stderr, inTheWay + " がすでにあります。書き換えるには --force を付けてください。");
+        return DecompileTrouble;
+    }
+    std::string failed;
+    if (writeSourceFiles(texts, failed) != 0) {
+        say(stderr, failed + " が書き込めません。ソースは書き出していません。");
+        return DecompileTrouble;
+    }
+
+    if (exact) {
+        say(stdout, "HOST.TXT、MENU.TXT、BBS.TXT を書き出しました。");
+        return DecompileExact;
+    }
+    for (const Loss& loss : sources.losses) say(stdout, loss.text);
+    say(stdout, "HOST.TXT、MENU.TXT、BBS.TXT を書き出しましたが、上の " +
+                    std::to_string(sources.losses.size()) +
+                    " 件はソースに書けないため、convert しても元の ORBIT.CNF には戻りません。");
+    return DecompileInexact;
+}

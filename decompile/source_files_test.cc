@@ -1,0 +1,64 @@
+#include "decompile/source_files.h"
+
+#include <gtest/gtest.h>
+
+#include "store/dos.h"
+#include "testing/fake_dos.h"
+#include "testing/scratch_dir.h"
+
+namespace {
+
+const std::string Texts[SourceFileCount] = {"host\r\n", "menu\r\n", "boards\r\n"};
+
+// The sources are found in the real (empty) folder and written through the fake.
+struct WriteRun {
+    ScratchDirectory folder;
+    FakeDos dos;
+    ScopedDosServices inForce{dos};
+    std::string failed;
+};
+
+TEST(SourceFiles, WritesAllThreeWhole) {
+    WriteRun run;
+    ASSERT_EQ(writeSourceFiles(Texts, run.failed), 0);
+    EXPECT_EQ(run.dos.files, (std::map<std::string, std::string>{
+                                 {"HOST.TXT", Texts[0]}, {"MENU.TXT", Texts[1]}, {"BBS.TXT", Texts[2]}}));
+}
+
+TEST(SourceFiles, AFailedWriteLeavesNoFileBehind) {
+    struct Case {
+        int failCreate, failWrite, failRename;
+        const char* failed;
+        size_t filesLeft;  // sources that had taken their names already
+    } cases[] = {
+        {2, 0, 0, "MENU.TXT", 0},
+        {0, 3, 0, "BBS.TXT", 0},
+        {0, 0, 2, "MENU.TXT", 1},
+    };
+    for (const Case& c : cases) {
+        WriteRun run;
+        run.dos.failCreate = c.failCreate;
+        run.dos.failWrite = c.failWrite;
+        run.dos.failRename = c.failRename;
+        EXPECT_EQ(writeSourceFiles(Texts, run.failed), -1);
+        EXPECT_EQ(run.failed, c.failed);
+        EXPECT_EQ(run.dos.files.size(), c.filesLeft) << c.failed;
+        if (c.filesLeft == 1) {
+            EXPECT_EQ(run.dos.files["HOST.TXT"], Texts[0]);
+        }
+    }
+}
+
+TEST(SourceFiles, FindsASourceInTheWayWhateverItsCase) {
+    ScratchDirectory folder;
+    std::string found;
+    EXPECT_EQ(findSourceInTheWay(found), 0);
+    folder.writeFile("Menu.Txt", "x");
+    EXPECT_EQ(findSourceInTheWay(found), -1);
+    EXPECT_EQ(found, "Menu.Txt");
+    folder.writeFile("menu.txt", "y");
+    EXPECT_EQ(findSourceInTheWay(found), -1);
+    EXPECT_EQ(found, "MENU.TXT");  // two names that differ only in case
+}
+
+}  // namespace

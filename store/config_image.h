@@ -1,0 +1,41 @@
+// ORBIT.CNF as one block: the records in file order, for the programs that
+// examine a whole file (decompile, check) rather than load it over defaults.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "store/config.h"
+
+#pragma pack(push, 1)
+// The byte image of ORBIT.CNF is exactly this record.
+struct ConfigurationRecords {
+    HostConfig host;
+    BoardIoConfig boardIo;
+    MenuEntry menus[MaxMenus];
+    BoardEntry boards[MaxBoards];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(ConfigurationRecords) == ConfigFileSize);
+static_assert(offsetof(ConfigurationRecords, boardIo) == BoardIoOffset);
+static_assert(offsetof(ConfigurationRecords, menus) == MenusOffset);
+static_assert(offsetof(ConfigurationRecords, boards) == BoardsOffset);
+
+// Reads the file `fileName` into `records`, at most ConfigFileSize bytes;
+// what a short file does not cover is zero. `fileSize` receives the whole
+// size of the file, also beyond ConfigFileSize. 0, or -1 when the file
+// cannot be opened, is not a regular file, or a read fails.
+int16_t readConfigurationRecords(const char* fileName, ConfigurationRecords& records,
+                                 int64_t& fileSize);
+
+// How reading the ORBIT.CNF of the current directory for examination went.
+enum class ImageRead { Read, Ambiguous, Missing, NotAFile, Unreadable, WrongSize };
+
+// Finds ORBIT.CNF as DOS does and reads it whole into `records`; only a
+// regular file of exactly ConfigFileSize bytes is Read. `name` receives the
+// name found, `fileSize` the size of the file.
+ImageRead readConfigurationImage(ConfigurationRecords& records, std::string& name, int64_t& fileSize);
+
+// The CP932 line that tells the user why the file cannot be examined.
+std::string imageReadMessage(ImageRead result, const std::string& name, int64_t fileSize);
