@@ -30,15 +30,16 @@ key_roads() {
     printf '3\r\x0c\x0c\n\n\r1\rNEWS\r\x1b\x1b0\r1\r1\r\0'  # a board on page 3 renamed, saved
 }
 
-# Input of the read targets: one read per 127 bytes (no pause) of file $1,
-# after the selector byte $2.
+# Input of the read targets: one read per 127 bytes of file $1, after the
+# selector byte $2; with $3 = pause, a pause (a render) after each.
 as_reads() {
-    local file=$1 selector=$2 size piece
+    local file=$1 selector=$2 pause=0 size piece
+    [ "${3:-}" = pause ] && pause=128
     printf "\\x$selector"
     split -b 127 -d -a 4 "$file" "$work/piece."
     for piece in "$work"/piece.*; do
         size=$(stat -c %s "$piece")
-        printf "\\x$(printf %02x "$size")"
+        printf "\\x$(printf %02x $((size + pause)))"
         cat "$piece"
         rm "$piece"
     done
@@ -96,8 +97,9 @@ output_translator)
     cnf=$(sample_configuration)
     (cd "$work" && printf '1\r1\r\x1b\x1b3\r\r\x1b\x1b2\r\r\x1b\x1b0\r2\r' |
         "$build/setup" > "$work/screens.pc98" 2>/dev/null) || true
-    for selector in 00 01 02 05; do
+    for selector in 00 01 02 0d; do
         as_reads "$work/screens.pc98" "$selector" > "$out/screens-$selector"
+        as_reads "$work/screens.pc98" "$selector" pause > "$out/screens-$selector-rendered"
     done
     ;;
 esac
