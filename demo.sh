@@ -5,8 +5,15 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh
+echo "building build/convert and build/setup (the first build takes a minute or so)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc 2>/dev/null || echo 2)" >/dev/null
+# Only the two programs; the progress lines show that the build goes on.
+if ! cmake --build build -j"$(nproc 2>/dev/null || echo 2)" --target convert setup |
+    { grep --line-buffered -E '^\[ *[0-9]+%\]|error|warning' || true; }; then
+    echo "the build failed"
+    exit 1
+fi
+echo
 
 rm -rf scratch && mkdir scratch
 cp examples/HOST.TXT examples/MENU.TXT examples/BBS.TXT scratch/

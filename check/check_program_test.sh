@@ -60,14 +60,28 @@ expectStatus "$work/bbs" 1 "check of a fault"
 printf '%s\n' "MENU2 [電子掲示板]: 戻り先メニュー 600 は範囲外です（1-500）。" "誤り 1 件、注意 0 件" > "$work/expected"
 cmp -s "$work/bbs/out" "$work/expected" || fail "the fault report is $(cat "$work/bbs/out")"
 
+# A name holding terminal controls is shown with them made visible.
+printf 'A\x1b[2J\x7fB\0' | dd of="$work/bbs/ORBIT.CNF" bs=1 seek=$((9306 + 70)) conv=notrunc status=none
+runIn "$work/bbs"
+grep -qxF "MENU2 [A^[[2J^?B]: 戻り先メニュー 600 は範囲外です（1-500）。" "$work/bbs/out" ||
+    fail "control bytes of a name: $(od -c "$work/bbs/out" | head -n 3)"
+runIn "$work/bbs" --tree
+grep -qF "MENU2 [A^[[2J^?B]" "$work/bbs/out" || fail "control bytes of a name in --tree"
+
 mkdir "$work/trouble"
 runIn "$work/trouble"
 expectStatus "$work/trouble" 2 "no ORBIT.CNF"
 head -c 49705 "$work/bbs/ORBIT.CNF" > "$work/trouble/ORBIT.CNF"
 runIn "$work/trouble"
 expectStatus "$work/trouble" 2 "a short ORBIT.CNF"
+cp "$work/bbs/ORBIT.CNF" "$work/trouble/Orbit.cnf" && mv "$work/trouble/ORBIT.CNF" "$work/trouble/orbit.cnf"
+runIn "$work/trouble"
+expectStatus "$work/trouble" 2 "two names of ORBIT.CNF"
+[ "$(cat "$work/trouble/err")" = "ORBIT.CNF と大文字・小文字だけが違うファイルが複数あります: Orbit.cnf, orbit.cnf" ] ||
+    fail "two names of ORBIT.CNF: $(cat "$work/trouble/err")"
+rm "$work/trouble/Orbit.cnf"
 mkfifo "$work/trouble/fifo"
-rm "$work/trouble/ORBIT.CNF" && mv "$work/trouble/fifo" "$work/trouble/ORBIT.CNF"
+rm "$work/trouble/orbit.cnf" && mv "$work/trouble/fifo" "$work/trouble/ORBIT.CNF"
 runIn "$work/trouble"
 expectStatus "$work/trouble" 2 "a FIFO as ORBIT.CNF"
 runIn "$work/bbs" --tree --dot

@@ -29,9 +29,24 @@ const ProgramDescription Check = {
 
 enum class Output { Report, Tree, Dot };
 
-void say(FILE* stream, const std::string& text) { writeMessageLine(stream, text.c_str()); }
+// Control bytes of the names and texts of a foreign ORBIT.CNF, made visible
+// as cat -v shows them ("^[" for ESC), so that none reaches the terminal.
+// No byte below 0x20 is the second byte of a double-byte character.
+std::string visible(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += '^';
+            out += static_cast<char>(byte ^ 0x40);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
-
+void say(FILE* stream, const std::string& text) { writeMessageLine(stream, visible(text).c_str()); }
 
 }  // namespace
 

@@ -29,6 +29,8 @@ bool keyWaiting() { return consoleDevice().keyWaiting(); }
 
 uint8_t readKeyCode() { return consoleDevice().readKeyCode(); }
 
+int16_t readTerminalKey() { return consoleDevice().readTerminalKey(); }
+
 void putChar(char c) { consoleDevice().write(&c, 1); }
 
 void putString(const char* text) { consoleDevice().write(text, std::strlen(text)); }

@@ -14,13 +14,35 @@
 // ends a DOS program. Only the programs' main routines catch it.
 struct BreakRequested {};
 
+// Keys of a terminal's keyboard that the PC-98 console has no code for.
+// They lie above every byte, so that no key input of the raw face can stand
+// for them; only the terminal face delivers them, through readTerminalKey.
+constexpr int16_t TerminalKeyHome = 0x100;
+constexpr int16_t TerminalKeyEnd = 0x101;
+constexpr int16_t TerminalKeyPageUp = 0x102;
+constexpr int16_t TerminalKeyPageDown = 0x103;
+
+// Rows of the PC-98 screen; a terminal of 24 rows shows the first 24.
+constexpr int16_t Pc98ScreenRows = 25;
+
 struct ConsoleDevice {
     virtual ~ConsoleDevice() = default;
-    // Whether a key code is waiting; may wait briefly for one so that the
-    // widgets' polling loops do not spin. May throw BreakRequested.
+    // Whether a key code is waiting. May wait for one so that the widgets'
+    // polling loops do not spin (the terminal face sleeps until a key
+    // comes). May throw BreakRequested.
     virtual bool keyWaiting() = 0;
     // The next key code, waiting for it. May throw BreakRequested.
     virtual uint8_t readKeyCode() = 0;
+    // The next key as readKeyCode gives it, or one of the terminal keys
+    // above. Only the selection menu and the list view read keys this way;
+    // readKeyCode passes over the terminal keys.
+    virtual int16_t readTerminalKey() { return readKeyCode(); }
+    // The short hint of the keys that work on the screen (CP932), which a
+    // terminal shows on row 25 unless a note stands there; "" for none.
+    virtual void setKeyLine(const char* hint) { static_cast<void>(hint); }
+    // How many rows of the PC-98 screen the operator sees: 25, or 24 on a
+    // terminal of 24 rows, where row 25 is not shown at all.
+    virtual int16_t shownRows() const { return Pc98ScreenRows; }
     // Console output in program order: characters, strings, formatted
     // prints and fast writes all come here.
     virtual void write(const char* bytes, size_t count) = 0;
@@ -46,6 +68,7 @@ struct ScopedConsoleDevice {
 // all earlier output reach the console.
 bool keyWaiting();
 uint8_t readKeyCode();
+int16_t readTerminalKey();
 void putChar(char c);
 void putString(const char* text);
 // printf-style output; reaches the device before it returns.

@@ -1,5 +1,6 @@
 #include "console/descriptor_output.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,17 +11,22 @@ bool outputFailed = false;
 
 }  // namespace
 
-void writeAll(int fd, const char* bytes, size_t count) {
+bool writeAll(int fd, const char* bytes, size_t count) {
     while (count > 0) {
         ssize_t put = ::write(fd, bytes, count);
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0 && errno == EAGAIN) {
+            pollfd writable = {fd, POLLOUT, 0};
+            if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
+        }
         if (put <= 0) {
-            if (put < 0 && errno == EINTR) continue;
             outputFailed = true;
-            return;
+            return false;
         }
         bytes += put;
         count -= static_cast<size_t>(put);
     }
+    return true;
 }
 
 bool consoleOutputFailed() { return outputFailed; }

@@ -1,5 +1,7 @@
 #include "console/key_decoder.h"
 
+#include "console/console.h"
+
 namespace {
 
 constexpr unsigned char Escape = 0x1B;
@@ -8,28 +10,52 @@ constexpr unsigned char Interrupt = 0x03;  // Ctrl-C
 constexpr unsigned char CarriageReturn = 0x0D;
 constexpr unsigned char LineFeed = 0x0A;
 // PC-98 key codes.
-constexpr uint8_t CodeBackspace = 0x08;
-constexpr uint8_t CodeDown = 0x0A;
-constexpr uint8_t CodeUp = 0x0B;
-constexpr uint8_t CodeRight = 0x0C;
-constexpr uint8_t CodeReturn = 0x0D;
-constexpr uint8_t CodeEscape = 0x1B;
+constexpr int16_t CodeBackspace = 0x08;
+constexpr int16_t CodeDown = 0x0A;
+constexpr int16_t CodeUp = 0x0B;
+constexpr int16_t CodeRight = 0x0C;
+constexpr int16_t CodeReturn = 0x0D;
+constexpr int16_t CodeEscape = 0x1B;
 // Longer than any key sequence worth decoding; a longer one is dropped.
 constexpr size_t MaxKeySequence = 32;
 
-void emit(KeyDecoder& decoder, uint8_t code) { decoder.codes += static_cast<char>(code); }
+void emit(KeyDecoder& decoder, int16_t code) { decoder.codes.push_back(code); }
 
-// The arrow of the final byte of ESC [ ... or ESC O ...; other keys
-// (Home, function keys, ...) have no PC-98 code and are swallowed.
-void emitArrow(KeyDecoder& decoder, unsigned char final) {
-    switch (final) {
-        case 'A': emit(decoder, CodeUp); break;
-        case 'B': emit(decoder, CodeDown); break;
-        case 'C': emit(decoder, CodeRight); break;
-        case 'D': emit(decoder, CodeBackspace); break;
-        default: break;
+// The key of ESC [ <number> ~ (VT220 and xterm; rxvt's 7 and 8 for Home
+// and End); other numbers are function keys, which setup does not use.
+int16_t keyOfNumber(int number) {
+    switch (number) {
+        case 1: case 7: return TerminalKeyHome;
+        case 4: case 8: return TerminalKeyEnd;
+        case 5: return TerminalKeyPageUp;
+        case 6: return TerminalKeyPageDown;
+        default: return 0;
     }
 }
+
+// The key of a whole ESC [ ... or ESC O ... sequence ending at `final`,
+// or 0 for keys without a use (function keys, Insert, Delete, ...).
+// Modifiers (ESC [ 1 ; 5 A, ESC O 2 A) do not change which key it is.
+int16_t keyOfSequence(const std::string& held, size_t final) {
+    switch (held[final]) {
+        case 'A': return CodeUp;
+        case 'B': return CodeDown;
+        case 'C': return CodeRight;
+        case 'D': return CodeBackspace;
+        case 'H': return TerminalKeyHome;
+        case 'F': return TerminalKeyEnd;
+        case '~': {
+            int number = 0;
+            for (size_t i = 2; i < final && held[i] >= '0' && held[i] <= '9' && number < 1000; ++i)
+                number = number * 10 + (held[i] - '0');
+            return keyOfNumber(number);
+        }
+        default: return 0;
+    }
+}
+
+// Alt with a printable character or Backspace: Escape and the byte at once.
+bool isAltKey(unsigned char second) { return second >= 0x20 && second <= Delete; }
 
 // Decides a held key that begins with Escape. False while it must wait.
 bool decideEscape(KeyDecoder& decoder, bool quiet) {
@@ -44,9 +70,15 @@ bool decideEscape(KeyDecoder& decoder, bool quiet) {
     if (second == '[' || second == 'O') {
         for (size_t i = 2; i < held.size(); ++i) {
             auto byte = static_cast<unsigned char>(held[i]);
+            // The Linux console's F1 to F5: ESC [ [ and one letter more.
+            if (i == 2 && second == '[' && byte == '[') {
+                if (held.size() < 4) break;
+                held.erase(0, 4);
+                return true;
+            }
             if (byte >= 0x40 && byte <= 0x7E) {
-                // Modifiers (ESC [ 1 ; 5 A, ESC O 2 A) do not change which arrow it is.
-                emitArrow(decoder, byte);
+                int16_t key = keyOfSequence(held, i);
+                if (key != 0) emit(decoder, key);
                 held.erase(0, i + 1);
                 return true;
             }
@@ -56,15 +88,16 @@ bool decideEscape(KeyDecoder& decoder, bool quiet) {
             }
         }
         if (!quiet && held.size() < MaxKeySequence) return false;
-        if (held.size() == 2) {
-            emit(decoder, CodeEscape);  // Escape, then "[" or "O" typed
-            held.erase(0, 1);
-        } else {
-            held.clear();
-        }
+        // Alt with "[" or "O" when nothing followed, or a sequence left
+        // unfinished: dropped.
+        held.clear();
         return true;
     }
-    // Escape followed at once by another key: both count.
+    if (isAltKey(second)) {
+        held.erase(0, 2);
+        return true;
+    }
+    // Escape followed at once by a control key or a character: both count.
     emit(decoder, CodeEscape);
     held.erase(0, 1);
     return true;
@@ -89,8 +122,13 @@ bool decideUtf8(KeyDecoder& decoder, bool quiet) {
         held.clear();
         return true;
     }
-    // A character without a CP932 form is ignored.
-    convertCharacter(decoder.toCp932, held.data(), length, decoder.codes);
+    // A character without a CP932 form is refused; the face tells the operator.
+    std::string converted;
+    if (convertCharacter(decoder.toCp932, held.data(), length, converted)) {
+        for (char byte : converted) emit(decoder, static_cast<unsigned char>(byte));
+    } else {
+        ++decoder.refused;
+    }
     held.erase(0, length);
     return true;
 }
@@ -107,7 +145,7 @@ void decideSingle(KeyDecoder& decoder, unsigned char byte, bool afterReturn) {
         case LineFeed:
             if (!afterReturn) emit(decoder, CodeReturn);
             break;
-        default: emit(decoder, byte); break;
+        default: emit(decoder, static_cast<int16_t>(byte)); break;
     }
 }
 
@@ -155,10 +193,15 @@ int16_t openKeyDecoder(KeyDecoder& decoder, const TerminalCaps& caps, const char
     decoder.keys[2] = {caps.keyRight, CodeRight};
     decoder.keys[3] = {caps.keyLeft, CodeBackspace};
     decoder.keys[4] = {caps.keyBackspace, CodeBackspace};
+    decoder.keys[5] = {caps.keyHome, TerminalKeyHome};
+    decoder.keys[6] = {caps.keyEnd, TerminalKeyEnd};
+    decoder.keys[7] = {caps.keyPageUp, TerminalKeyPageUp};
+    decoder.keys[8] = {caps.keyPageDown, TerminalKeyPageDown};
     decoder.held.clear();
     decoder.codes.clear();
     decoder.afterReturn = false;
     decoder.breakTyped = false;
+    decoder.refused = 0;
     if (openConversion(decoder.toCp932, "CP932", encoding) != 0) return -1;
     decoder.utf8 = !decoder.toCp932.identity;
     return 0;
@@ -183,9 +226,9 @@ bool keyBytesHeld(const KeyDecoder& decoder) { return !decoder.held.empty(); }
 
 bool keyCodeReady(const KeyDecoder& decoder) { return !decoder.codes.empty(); }
 
-uint8_t takeKeyCode(KeyDecoder& decoder) {
+int16_t takeKeyCode(KeyDecoder& decoder) {
     if (decoder.codes.empty()) return 0;
-    auto code = static_cast<uint8_t>(decoder.codes[0]);
-    decoder.codes.erase(0, 1);
+    int16_t code = decoder.codes.front();
+    decoder.codes.erase(decoder.codes.begin());
     return code;
 }

@@ -9,28 +9,36 @@
 // Return; another LF is the Down key when terminfo says the terminal sends
 // LF for Down (kcud1), else the Return of a terminal that ends lines with LF.
 // NUL is dropped (it would begin a two-code key), Ctrl-C is the break key.
+// Home, End, PageUp and PageDown become the terminal keys of console.h;
+// Alt with a character (Escape and the character at once) is ignored whole,
+// so that it cannot cancel a field as a lone Escape would.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/terminal_caps.h"
 #include "console/text_encoding.h"
 
 struct KeyString {
     std::string bytes;  // what the terminal sends
-    uint8_t code;       // the PC-98 key code it stands for
+    int16_t code;       // the PC-98 key code or terminal key it stands for
 };
 
+// Keys whose strings terminfo gives: arrows, Backspace, Home, End, PageUp, PageDown.
+constexpr size_t TerminfoKeys = 9;
+
 struct KeyDecoder {
-    KeyString keys[5];          // arrows and Backspace as terminfo gives them
+    KeyString keys[TerminfoKeys];
     TextConversion toCp932;     // typed characters to CP932
     bool utf8 = true;           // characters above ASCII arrive as UTF-8
     std::string held;           // bytes of a key begun, not yet decided
-    std::string codes;          // decoded key codes not yet taken
+    std::vector<int16_t> codes; // decoded keys not yet taken
     bool afterReturn = false;   // the last byte decided was a CR
     bool breakTyped = false;    // Ctrl-C came
+    int refused = 0;            // typed characters without a CP932 form, not yet told
 };
 
 // Prepares `decoder` for a terminal with `caps` whose encoding is the iconv
@@ -48,6 +56,7 @@ void endKeyBytes(KeyDecoder& decoder);
 // Whether bytes of an undecided key are held.
 bool keyBytesHeld(const KeyDecoder& decoder);
 
-// Whether a decoded key code is waiting, and the next one (0 when none).
+// Whether a decoded key is waiting, and the next one (0 when none): a PC-98
+// key code or a terminal key.
 bool keyCodeReady(const KeyDecoder& decoder);
-uint8_t takeKeyCode(KeyDecoder& decoder);
+int16_t takeKeyCode(KeyDecoder& decoder);

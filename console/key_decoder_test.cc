@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include "console/console.h"
+
 #include <string>
 #include <vector>
 
 namespace {
 
 // One row: the reads as they come ("" stands for "no more bytes came in the
-// short wait") and the PC-98 key codes they give.
+// short wait") and the PC-98 key codes they give, the terminal keys written
+// as <Home>, <End>, <PgUp>, <PgDn>.
 struct KeyRow {
     const char* name;
     std::vector<std::string> reads;
@@ -26,7 +29,17 @@ std::string decode(const TerminalCaps& caps, const char* encoding,
             feedKeyBytes(decoder, read.data(), read.size());
     }
     std::string codes;
-    while (keyCodeReady(decoder)) codes += static_cast<char>(takeKeyCode(decoder));
+    while (keyCodeReady(decoder)) {
+        int16_t code = takeKeyCode(decoder);
+        switch (code) {
+            case TerminalKeyHome: codes += "<Home>"; break;
+            case TerminalKeyEnd: codes += "<End>"; break;
+            case TerminalKeyPageUp: codes += "<PgUp>"; break;
+            case TerminalKeyPageDown: codes += "<PgDn>"; break;
+            default: codes += static_cast<char>(code); break;
+        }
+    }
+    if (decoder.refused > 0) codes += "<bell>";
     closeKeyDecoder(decoder);
     return codes;
 }
@@ -58,17 +71,26 @@ TEST(KeyDecoder, TerminalBytesBecomePc98KeyCodes) {
         {"lone escape is held", {"\x1b"}, ""},
         {"lone escape after the wait", {"\x1b", Quiet}, "\x1b"},
         {"two escapes", {"\x1b\x1b", Quiet}, "\x1b\x1b"},
-        {"escape then a key at once", {"\x1bx"}, "\x1bx"},
-        {"escape then [ after the wait", {"\x1b[", Quiet}, "\x1b["},
-        {"escape then O after the wait", {"\x1bO", Quiet}, "\x1bO"},
+        {"Alt with a letter ignored whole", {"\x1bx"}, ""},
+        {"Alt with a digit, then a letter", {"\x1b" "5", "q"}, "q"},
+        {"Alt with Backspace ignored whole", {"\x1b\x7f"}, ""},
+        {"Alt with [ after the wait", {"\x1b[", Quiet}, ""},
+        {"Alt with O after the wait", {"\x1bO", Quiet}, ""},
+        {"escape then Return at once", {"\x1b\r"}, "\x1b\x0d"},
+        {"escape held, then a letter after the wait", {"\x1b", Quiet, "x"}, "\x1bx"},
+        {"Home and End, normal and application mode", {"\x1b[H\x1b[F\x1bOH\x1bOF"}, "<Home><End><Home><End>"},
+        {"Home and End as VT220 and rxvt send them", {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~"}, "<Home><End><Home><End>"},
+        {"page keys", {"\x1b[5~\x1b[6~"}, "<PgUp><PgDn>"},
+        {"page key with modifier, split", {"\x1b[5;", "5~"}, "<PgUp>"},
         {"unknown sequences swallowed", {"\x1b[3~\x1b[15~a\x1bOP"}, "a"},
+        {"Linux console function key swallowed", {"\x1b[[A", "b"}, "b"},
         {"unfinished sequence dropped", {"\x1b[12", Quiet, "b"}, "b"},
         {"NUL dropped", {std::string("\0c", 2)}, "c"},
         {"Ctrl-K is the PC-98 Up code", {"\x0b"}, "\x0b"},
         {"hiragana", {"\xe3\x81\x82"}, "あ"},
         {"hiragana split byte by byte", {"\xe3", "\x81", "\x82"}, "あ"},
         {"full-width letter and half-width katakana", {"\xef\xbc\xa1\xef\xbd\xb1"}, "Ａｱ"},
-        {"character without CP932 form ignored", {"\xf0\x9f\x98\x80z"}, "z"},
+        {"character without CP932 form refused with the bell", {"\xf0\x9f\x98\x80z"}, "z<bell>"},
         {"broken UTF-8 dropped, next byte kept", {"\xe3" "a"}, "a"},
         {"stray continuation byte ignored", {"\x81" "b"}, "b"},
         {"unfinished UTF-8 dropped after the wait", {"\xe3\x81", Quiet}, ""},

@@ -1,8 +1,17 @@
-// Lines of text outside the full screen (refusals, warnings), on a stream.
+// Message lines of the programs (convert's output, usage texts, refusals)
+// in the user's encoding.
 #pragma once
 
 #include <cstdio>
 
-// Writes one line (newline added): converted to the terminal's encoding when
-// the stream is a terminal, the CP932 bytes unchanged otherwise.
+// Writes one line of CP932 text and a newline to `stream`, then flushes it.
+// Into a terminal the text is shown in the terminal's encoding (UTF-8 unless
+// the locale names Shift-JIS). Into a pipe or a file it is converted to the
+// locale's codeset when that is UTF-8 or another codeset iconv knows; in the
+// C or POSIX locale, a locale that is not installed, or a Shift-JIS one, the
+// CP932 bytes go out unchanged. A character the target lacks becomes "?".
 void writeMessageLine(FILE* stream, const char* cp932Text);
+
+// The iconv name of the encoding that message lines take on `stream`, or
+// null when the CP932 bytes pass unchanged.
+const char* messageEncoding(FILE* stream);

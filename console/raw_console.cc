@@ -7,12 +7,11 @@
 #include <cstring>
 
 #include "console/descriptor_output.h"
+#include "console/terminal_mode.h"
 
 namespace {
 
-// How long a key waiting test may sleep before it answers "no key": short
-// enough that a key is taken at once, long enough that polling loops idle.
-constexpr int KeyPollMilliseconds = 50;
+constexpr int NoTimeout = -1;
 
 }  // namespace
 
@@ -21,9 +20,11 @@ RawConsole::~RawConsole() { flush(); }
 bool RawConsole::fill(int milliseconds) {
     if (pendingStart < pendingEnd) return true;
     if (inputEnded) return false;
-    pollfd fd = {input, POLLIN, 0};
-    int ready = ::poll(&fd, 1, milliseconds);
-    if (ready <= 0) return false;
+    // A break signal (when setup catches them) wakes the wait.
+    pollfd fds[2] = {{input, POLLIN, 0}, {breakWakeDescriptor(), POLLIN, 0}};
+    int ready = ::poll(fds, 2, milliseconds);
+    if (fds[1].revents != 0) drainWakeDescriptor();  // the caller looks at the signals
+    if (ready <= 0 || fds[0].revents == 0) return false;
     ssize_t got = ::read(input, pending, sizeof pending);
     if (got <= 0) {
         if (got < 0 && errno == EINTR) return false;
@@ -37,15 +38,16 @@ bool RawConsole::fill(int milliseconds) {
 
 bool RawConsole::keyWaiting() {
     flush();
-    if (fill(KeyPollMilliseconds)) return true;
+    // Sleeps until a key comes, so that the widgets' polling loops idle.
+    if (fill(NoTimeout)) return true;
     if (inputEnded) throw BreakRequested{};
     return false;
 }
 
 uint8_t RawConsole::readKeyCode() {
     flush();
-    while (!fill(-1))
-        if (inputEnded) throw BreakRequested{};
+    while (!fill(NoTimeout))
+        if (inputEnded || breakSignalled()) throw BreakRequested{};
     return pending[pendingStart++];
 }
 

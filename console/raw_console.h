@@ -21,8 +21,8 @@ struct RawConsole final : ConsoleDevice {
     char outBuffer[4096];  // output gathered until the next key read
     size_t outLength = 0;
 
-    // Reads more key bytes, waiting at most `milliseconds` (-1: no limit).
-    // Whether a byte is there afterwards.
+    // Reads more key bytes, waiting at most `milliseconds` (-1: no limit)
+    // or until a break signal. Whether a byte is there afterwards.
     bool fill(int milliseconds);
 };
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # setup's screen on a real terminal through resizing and suspending: under
-# tmux the window shrinks below 80 x 25 and grows back, setup is stopped by
+# tmux the window shrinks below 80 x 24 and grows back, setup is stopped by
 # Ctrl-Z and taken back with fg, stopped by SIGTSTP and SIGSTOP and
 # continued; each time the screen comes back as it was and the keys work, and
 # while stopped the shell has its screen and its terminal modes.
@@ -76,20 +76,24 @@ pid=$(cat "$scratch/setup.pid")
 tmx send-keys -t run Down
 check_menu "１" "start"
 
-# Smaller than 80 x 25: one line asking for more, and no key taken but
+# Smaller than 80 x 24: one line asking for more, and no key taken but
 # Ctrl-C; large enough again: the screen as it was.
 tmx resize-window -t run -x 70 -y 20
-wait_row 1 "端末の画面が小さすぎます (70桁 x 20行). 80桁 x 25行以上に広げて下さい."
+wait_row 1 "端末の画面が小さすぎます (70桁 x 20行). 80桁 x 24行以上に広げて下さい."
 [ -z "$(row 3)" ] || fail "small: more than the one line: '$(row 3)'"
 tmx send-keys -t run Down; sleep 0.2
 tmx resize-window -t run -x 79 -y 30
-wait_row 1 "端末の画面が小さすぎます (79桁 x 30行). 80桁 x 25行以上に広げて下さい."
+wait_row 1 "端末の画面が小さすぎます (79桁 x 30行). 80桁 x 24行以上に広げて下さい."
 tmx resize-window -t run -x 100 -y 30
 check_menu "１" "grown again"
 tmx send-keys -t run Down
 check_menu "２" "keys after the resize"
+tmx resize-window -t run -x 80 -y 24
+check_menu "２" "80 x 24"
+[ -z "$(row 24)" ] || fail "80 x 24: row 24 is '$(row 24)'"
 tmx resize-window -t run -x 80 -y 25
 check_menu "２" "back to 80 x 25"
+wait_row_like 25 "ORBIT.CNFがないので初期値で始めます. 保存先: *"
 
 # SIGTSTP: the shell's screen and modes while stopped; fg: all back.
 kill -s TSTP "$pid"

@@ -22,6 +22,9 @@ namespace {
 
 constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
+// The fewest rows setup runs on: every screen stands on rows 1 to 24, and
+// row 25 only carries the key line and the notes, which find room above.
+constexpr int FewestRows = 24;
 
 // The face in force when it is not the raw face of standard input and output.
 TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO);
@@ -62,6 +65,8 @@ struct PipedKeysConsole final : ConsoleDevice {
     }
     void write(const char* bytes, size_t count) override { terminal.write(bytes, count); }
     void flush() override { terminal.flush(); }
+    void setKeyLine(const char* hint) override { terminal.setKeyLine(hint); }
+    int16_t shownRows() const override { return terminal.shownRows(); }
 };
 PipedKeysConsole pipedKeys;
 
@@ -93,12 +98,12 @@ int16_t startFullScreen(bool keysFromTerminal) {
         int columns = 0;
         int rows = 0;
         if (terminalSize(STDOUT_FILENO, columns, rows) &&
-            (columns < ScreenColumns || rows < ScreenRows)) {
+            (columns < ScreenColumns || rows < FewestRows)) {
             char message[160];
             std::snprintf(message, sizeof message,
                           "setup: 端末の画面が小さすぎます (%d桁 x %d行). "
                           "%d桁 x %d行以上の端末で起動して下さい.\n",
-                          columns, rows, ScreenColumns, ScreenRows);
+                          columns, rows, ScreenColumns, FewestRows);
             tellUser(message);
             return -1;
         }
@@ -125,7 +130,8 @@ int16_t startFullScreen(bool keysFromTerminal) {
     if (screen) {
         terminal.fullScreen = true;
         terminal.minimumColumns = ScreenColumns;
-        terminal.minimumRows = ScreenRows;
+        // On 24 rows the 80 x 25 screen's row 25 (the key line) is left out.
+        terminal.minimumRows = FewestRows;
         terminal.renderer.rows = std::min(rows, ScreenRows);
         terminal.renderer.terminalRows = rows;
         // Line feeds move straight down where output processing is off.
@@ -147,7 +153,7 @@ int16_t startFullScreen(bool keysFromTerminal) {
 }  // namespace
 
 int16_t startConsole(ConsoleUse use) {
-    std::setlocale(LC_ALL, "");
+    std::setlocale(LC_CTYPE, "");  // only the character type is used
     catchFatalSignals();
     if (use == ConsoleUse::OutputOnly) {
         endOnBreakSignals();

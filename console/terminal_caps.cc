@@ -97,6 +97,10 @@ TerminalCaps ansiTerminalCaps() {
         .keyRight = "\x1b[C",
         .keyLeft = "\x1b[D",
         .keyBackspace = "\x7f",
+        .keyHome = "\x1b[H",
+        .keyEnd = "\x1b[F",
+        .keyPageUp = "\x1b[5~",
+        .keyPageDown = "\x1b[6~",
     };
 }
 
@@ -153,6 +157,10 @@ int16_t loadTerminalCaps(const char* name, int fd, TerminalCaps& caps) {
     loaded.keyRight = capability("kcuf1");
     loaded.keyLeft = capability("kcub1");
     loaded.keyBackspace = capability("kbs");
+    loaded.keyHome = capability("khome");
+    loaded.keyEnd = capability("kend");
+    loaded.keyPageUp = capability("kpp");
+    loaded.keyPageDown = capability("knp");
     caps = loaded;
     return 0;
 }

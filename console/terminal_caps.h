@@ -42,6 +42,10 @@ struct TerminalCaps {
     std::string keyRight;         // kcuf1
     std::string keyLeft;          // kcub1
     std::string keyBackspace;     // kbs
+    std::string keyHome;          // khome
+    std::string keyEnd;           // kend
+    std::string keyPageUp;        // kpp
+    std::string keyPageDown;      // knp
 };
 
 // Capabilities of an ANSI (VT100-like) terminal with colours, for a terminal

@@ -8,26 +8,36 @@
 #include <cstdio>
 
 #include "console/descriptor_output.h"
+#include "console/key_line_overlay.h"
 #include "console/terminal_mode.h"
 
 namespace {
 
-// How long a key waiting test may sleep before it answers "no key"; the
-// longest wait for a key is cut into slices of it so that a signal is seen.
-constexpr int KeyPollMilliseconds = 50;
 // How long the rest of a begun key sequence may take to come before a held
 // Escape counts as the Escape key itself.
 constexpr int EscapeWaitMilliseconds = 40;
+constexpr int NoTimeout = -1;
 constexpr size_t ReadChunk = 256;
 constexpr char BreakKey = '\x03';    // Ctrl-C
 constexpr char SuspendKey = '\x1a';  // Ctrl-Z
 // Gathered output beyond this is written before more is added.
 constexpr size_t OutputHighWater = 8192;
 
-// Whether a byte can be read from `fd` within `milliseconds`.
-bool inputReady(int fd, int milliseconds) {
-    pollfd wanted = {fd, POLLIN, 0};
-    return ::poll(&wanted, 1, milliseconds) > 0;
+// What a wait for key bytes ended with.
+enum class Wake { Bytes, Quiet, Signal };
+
+// Sleeps until `fd` can be read, a signal wakes the wait, or `milliseconds`
+// pass (NoTimeout: no limit). After a signal the wake pipe is emptied; the
+// caller looks at the signals' flags next.
+Wake waitForBytes(int fd, int milliseconds) {
+    pollfd wanted[2] = {{fd, POLLIN, 0}, {breakWakeDescriptor(), POLLIN, 0}};
+    int ready = ::poll(wanted, 2, milliseconds);
+    if (ready == 0) return Wake::Quiet;
+    if (ready < 0 || wanted[1].revents != 0) {
+        drainWakeDescriptor();
+        return Wake::Signal;
+    }
+    return Wake::Bytes;
 }
 
 }  // namespace
@@ -53,18 +63,24 @@ int16_t openTerminalConsole(TerminalConsole& console, const TerminalCaps& caps,
     return 0;
 }
 
-void TerminalConsole::gatherKeys(int milliseconds) {
-    if (breakSignalled()) throw BreakRequested{};
+void TerminalConsole::throwOnBreak() const {
+    // A break stays in force: no key typed before it counts any more.
+    if (breakSignalled() || decoder.breakTyped) throw BreakRequested{};
     if (input < 0 || inputEnded) throw BreakRequested{};
-    handleScreenEvents();
-    waitWhileTooSmall();
-    int wait = milliseconds;
+}
+
+void TerminalConsole::gatherKeys() {
     for (;;) {
-        if (!inputReady(input, wait)) {
-            if (breakSignalled()) throw BreakRequested{};
+        throwOnBreak();
+        handleScreenEvents();
+        waitWhileTooSmall();
+        flush();  // a repaint after a resize or a resume
+        Wake wake = waitForBytes(input, keyBytesHeld(decoder) ? EscapeWaitMilliseconds : NoTimeout);
+        if (wake == Wake::Signal) continue;  // looked at above
+        if (wake == Wake::Quiet) {
             // Quiet: a held Escape is the key itself.
             endKeyBytes(decoder);
-            break;
+            return;
         }
         char bytes[ReadChunk];
         size_t got = readInput(bytes, sizeof bytes);
@@ -79,16 +95,22 @@ void TerminalConsole::gatherKeys(int milliseconds) {
             suspend();
         }
         feedKeyBytes(decoder, start, static_cast<size_t>(end - start));
-        if (decoder.breakTyped) throw BreakRequested{};
-        if (!keyBytesHeld(decoder)) break;
-        wait = EscapeWaitMilliseconds;
+        throwOnBreak();
+        if (decoder.refused > 0) {
+            // A typed character without a CP932 form: refused with the bell.
+            decoder.refused = 0;
+            outBuffer += translator.caps.audibleBell;
+            flush();
+        }
+        // Keys decoded go first; a sequence still begun waits at the next call.
+        if (!keyBytesHeld(decoder) || keyCodeReady(decoder)) return;
     }
-    if (breakSignalled()) throw BreakRequested{};
 }
 
 size_t TerminalConsole::readInput(char* bytes, size_t size) {
     ssize_t got = ::read(input, bytes, size);
     if (got < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+    if (got < 0 && errno == EIO) noteTerminalGone();
     if (got <= 0) {
         inputEnded = true;
         throw BreakRequested{};
@@ -150,7 +172,7 @@ void TerminalConsole::fitToTerminal() {
 void TerminalConsole::waitWhileTooSmall() {
     while (tooSmall) {
         if (breakSignalled()) throw BreakRequested{};
-        if (inputReady(input, -1)) {
+        if (waitForBytes(input, NoTimeout) == Wake::Bytes) {
             char bytes[ReadChunk];
             size_t got = readInput(bytes, sizeof bytes);
             const char* begin = bytes;
@@ -167,18 +189,26 @@ void TerminalConsole::waitWhileTooSmall() {
 
 bool TerminalConsole::keyWaiting() {
     flush();
-    // A break stays in force: no key typed before it counts any more.
-    if (breakSignalled() || decoder.breakTyped) throw BreakRequested{};
-    if (keyCodeReady(decoder)) return true;
-    gatherKeys(KeyPollMilliseconds);
+    throwOnBreak();
+    // Nothing decoded yet: sleep until bytes come. The widgets' polling
+    // loops call again when they decoded to no key (a function key, say).
+    if (!keyCodeReady(decoder)) gatherKeys();
     return keyCodeReady(decoder);
 }
 
-uint8_t TerminalConsole::readKeyCode() {
+int16_t TerminalConsole::readTerminalKey() {
     flush();
-    if (breakSignalled() || decoder.breakTyped) throw BreakRequested{};
-    while (!keyCodeReady(decoder)) gatherKeys(KeyPollMilliseconds);
+    throwOnBreak();
+    while (!keyCodeReady(decoder)) gatherKeys();
     return takeKeyCode(decoder);
+}
+
+uint8_t TerminalConsole::readKeyCode() {
+    for (;;) {
+        int16_t key = readTerminalKey();
+        // The terminal keys have no PC-98 code: passed over.
+        if (key <= 0xFF) return static_cast<uint8_t>(key);
+    }
 }
 
 void TerminalConsole::write(const char* bytes, size_t count) {
@@ -191,7 +221,33 @@ void TerminalConsole::write(const char* bytes, size_t count) {
 }
 
 void TerminalConsole::flush() {
-    if (modelled() && !tooSmall) renderScreen(renderer, screen, translator, outBuffer);
-    writeAll(output, outBuffer.data(), outBuffer.size());
+    if (modelled() && !tooSmall) {
+        if (renderer.rows >= Pc98Rows && !keyHint.empty()) {
+            // The key line stands on row 25 wherever the program left it blank.
+            Pc98Screen shown = screen;
+            shown.changed = screen.changed || keyHintChanged;
+            overlayKeyLine(shown, keyHint);
+            renderScreen(renderer, shown, translator, outBuffer);
+            screen.changed = false;
+            screen.bells = shown.bells;
+        } else {
+            if (keyHintChanged) screen.changed = true;
+            renderScreen(renderer, screen, translator, outBuffer);
+        }
+        keyHintChanged = false;
+    }
+    // A terminal that cannot be written any more is gone: the run ends at
+    // the next key wait, as on a hang-up.
+    if (!writeAll(output, outBuffer.data(), outBuffer.size()) && input >= 0) noteTerminalGone();
     outBuffer.clear();
+}
+
+void TerminalConsole::setKeyLine(const char* hint) {
+    if (keyHint == hint) return;
+    keyHint = hint;
+    keyHintChanged = true;
+}
+
+int16_t TerminalConsole::shownRows() const {
+    return static_cast<int16_t>(modelled() ? renderer.rows : Pc98Rows);
 }

@@ -2,8 +2,10 @@
 //
 // Output is translated (PC-98 sequences to terminfo's, CP932 to the
 // terminal's encoding) and gathered until the next key wait; keys are
-// decoded back to PC-98 key codes. Ctrl-C, SIGINT, SIGTERM, SIGHUP and the
-// end of the input break off the run.
+// decoded back to PC-98 key codes. Ctrl-C, SIGINT, SIGTERM, SIGHUP, a
+// terminal that can no longer be written and the end of the input break
+// off the run. With 25 rows or more, row 25 shows the key line wherever the
+// program left it blank.
 #pragma once
 
 #include <string>
@@ -19,8 +21,11 @@ struct TerminalConsole final : ConsoleDevice {
     ~TerminalConsole() override;
     bool keyWaiting() override;
     uint8_t readKeyCode() override;
+    int16_t readTerminalKey() override;
     void write(const char* bytes, size_t count) override;
     void flush() override;
+    void setKeyLine(const char* hint) override;
+    int16_t shownRows() const override;
 
     int input;                   // descriptor the keys come from, -1: no keys
     int output;                  // descriptor the screen goes to
@@ -37,13 +42,19 @@ struct TerminalConsole final : ConsoleDevice {
     int minimumColumns = Pc98Columns;  // smaller terminals get a message, not the screen
     int minimumRows = Pc98Rows;
     bool tooSmall = false;       // the terminal is smaller: only the message shows
+    std::string keyHint;         // the key line (CP932)
+    bool keyHintChanged = false; // not rendered since it was set
 
-    // Reads and decodes what comes within `milliseconds`, then waits out a
-    // begun key sequence. Throws BreakRequested on a break or end of input.
-    void gatherKeys(int milliseconds);
+    // Sleeps in poll() until key bytes or a signal come, without a timeout
+    // except while a begun key sequence waits for its rest, and decodes
+    // them. Throws BreakRequested on a break, a lost terminal or the end of
+    // the input.
+    void gatherKeys();
     // Reads what the key input has, at most `size` bytes: their count, 0
-    // after an interruption. Throws BreakRequested at the end of the input.
+    // after an interruption. Throws BreakRequested at the end of the input
+    // (a terminal gone, EIO, counts as a hang-up).
     size_t readInput(char* bytes, size_t size);
+    void throwOnBreak() const;
     // Does what the terminal's signals asked for since the last call: stop
     // on Ctrl-Z or SIGTSTP, take the terminal again on SIGCONT, draw the
     // screen again (or the message that it is too small) after a resize.

@@ -5,7 +5,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -28,16 +31,47 @@ constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int FatalSignals[] = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
                                 SIGILL,  SIGUSR1, SIGUSR2, SIGALRM};
 
+// A pipe that the handlers write to, so that poll() wakes without a race
+// between looking at the flags and going to sleep.
+int wakePipe[2] = {-1, -1};
+
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t suspendAsked = 0;
 volatile sig_atomic_t resumed = 0;
 
-void noteSignal(int number) { signalled = number; }
+void wakeKeyWait() {
+    int savedErrno = errno;
+    if (wakePipe[1] >= 0) {
+        char byte = 1;
+        ssize_t ignored = ::write(wakePipe[1], &byte, 1);
+        (void)ignored;
+    }
+    errno = savedErrno;
+}
+
+void noteSignal(int number) {
+    signalled = number;
+    wakeKeyWait();
+}
 
 void noteScreenSignal(int number) {
     if (number == SIGWINCH) resized = 1;
     else if (number == SIGTSTP) suspendAsked = 1;
     else if (number == SIGCONT) resumed = 1;
+    wakeKeyWait();
+}
+
+// Opens the wake pipe, both ends non-blocking and closed on exec.
+void openWakePipe() {
+    if (wakePipe[0] >= 0) return;
+    if (::pipe(wakePipe) != 0) {
+        wakePipe[0] = wakePipe[1] = -1;
+        return;
+    }
+    for (int fd : wakePipe) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
 }
 
 bool take(volatile sig_atomic_t& flag) {
@@ -127,7 +161,8 @@ int16_t enterRawMode(int fd) {
     raw.c_cc[VTIME] = 0;
     rawModes = raw;
     rawTerminal = fd;
-    if (::tcsetattr(fd, TCSAFLUSH, &raw) != 0) {
+    // TCSADRAIN, not TCSAFLUSH: keys typed before the change are kept.
+    if (::tcsetattr(fd, TCSADRAIN, &raw) != 0) {
         rawTerminal = -1;
         return -1;
     }
@@ -150,12 +185,25 @@ void restoreTerminalMode() {
 }
 
 void catchBreakSignals() {
+    openWakePipe();
     for (int number : BreakSignals) installHandler(number, noteSignal, 0);
 }
 
 bool breakSignalled() { return signalled != 0; }
 
 int breakSignalNumber() { return signalled; }
+
+void noteTerminalGone() {
+    if (signalled == 0) noteSignal(SIGHUP);
+}
+
+int breakWakeDescriptor() { return wakePipe[0]; }
+
+void drainWakeDescriptor() {
+    char bytes[64];
+    while (wakePipe[0] >= 0 && ::read(wakePipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
 
 void catchFatalSignals() {
     for (int number : FatalSignals) installHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
@@ -170,6 +218,7 @@ void endOnBreakSignals() {
 void setFatalSignalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
 
 void catchScreenSignals() {
+    openWakePipe();
     installScreenHandler(SIGWINCH);
     installScreenHandler(SIGTSTP);
     installScreenHandler(SIGCONT);

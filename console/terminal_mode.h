@@ -20,7 +20,8 @@ void setClosingText(int fd, const char* text);
 void writeClosingText();
 
 // Saves the modes of terminal `fd` and makes it raw: no echo, no line
-// editing, no signals from keys, no output processing. A safety net that
+// editing, no signals from keys, no output processing; keys typed before
+// are kept. A safety net that
 // restores them at exit is registered before the change; it writes the
 // closing text first (see setClosingText).
 // 0, or -1 when the modes cannot be read or set (nothing changed then).
@@ -39,9 +40,20 @@ void restoreTerminalMode();
 // Makes SIGINT, SIGTERM and SIGHUP only note that they came.
 void catchBreakSignals();
 
-// Whether one of those signals came, and which (0: none).
+// Whether one of those signals came, and which (0: none; SIGHUP after
+// noteTerminalGone).
 bool breakSignalled();
 int breakSignalNumber();
+
+// The terminal cannot be written any more: the run ends as on a hang-up.
+void noteTerminalGone();
+
+// Readable once a signal of catchBreakSignals or catchScreenSignals came
+// (-1 before either), so that a key wait that sleeps in poll() without a
+// timeout still sees it; drainWakeDescriptor empties it before the flags
+// are looked at.
+int breakWakeDescriptor();
+void drainWakeDescriptor();
 
 // Makes the signals that would end the program at once (SIGQUIT, SIGABRT,
 // SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGUSR1, SIGUSR2, SIGALRM) first run the

@@ -8,22 +8,6 @@ set -u
 setup_program=$(realpath "$2")
 source "$(dirname "${BASH_SOURCE[0]}")/../testing/tmux_session.sh"
 
-# Waits up to 5 s for the run to end; its exit status in $status.
-wait_end() {
-    local tries=0
-    while [ ! -s "$scratch/status" ]; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then
-            fail "setup did not end"
-            status=none
-            return 1
-        fi
-        sleep 0.05
-    done
-    sleep 0.1
-    status=$(cat "$scratch/status")
-}
-
 # The terminal's modes after the run equal those before it.
 check_modes() {
     if ! cmp -s "$scratch/modes.before" "$scratch/modes.after"; then
@@ -152,11 +136,11 @@ wait_end
 [ "$status" != 0 ] || fail "piped keys: status 0 at the end of the keys"
 check_modes "piped keys"
 
-# A terminal smaller than 80 x 25 is refused with a message.
+# A terminal smaller than 80 x 24 is refused with a message.
 start_run 79 25
 wait_end
 [ "$status" != 0 ] || fail "small terminal: status 0"
-tmx capture-pane -p -t run | grep -q "80桁 x 25行以上" || fail "small terminal: no message"
+tmx capture-pane -p -t run | grep -q "80桁 x 24行以上" || fail "small terminal: no message"
 check_modes "small terminal"
 
 if [ $failures -gt 0 ]; then

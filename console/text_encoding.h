@@ -10,7 +10,7 @@
 const char* terminalEncoding(const char* codeset);
 
 // The codeset of the locale in force (nl_langinfo(CODESET)); the caller has
-// taken the user's locale with setlocale(LC_ALL, "").
+// taken the user's locale with setlocale(LC_CTYPE, "").
 const char* localeCodeset();
 
 // One direction of conversion; `identity` when both encodings are the same.

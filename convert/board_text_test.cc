@@ -55,6 +55,10 @@ TEST(ReadBoardText, ReportsEachFaultWithItsLine) {
         {"BBS1 [" + std::string(39, 'N') + "]\n", 1, BadBoardName},
         {"BBS1 [A] [123456789]\n", 1, BadBoardFileName},
         {"BBS1 [A] [B.BBS\n", 1, BadBoardFileName},
+        // Numbers too large for their fields are out of range, never wrapped.
+        {"BBS65537\n", 1, BadBoardNumber},
+        {"PATH65537 \"A:\\\"\n", 1, BadBoardPathNumber},
+        {"BBS1 P65537\n", 1, BadBoardPathNumber},
     };
     expectSourceErrors<BoardRun>("BBS.TXT", cases);
 }

@@ -5,14 +5,7 @@
 set -euo pipefail
 convert=$(realpath "$1")
 examples=$(realpath examples)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/../testing/program_test.sh"
 
 # Hex of LEN bytes at OFFSET of FILE.
 bytesAt() {
@@ -31,9 +24,10 @@ expectBytes() {  # name file offset hex
     [ "$got" = "$4" ] || fail "$1: at $3 got $got, want $4"
 }
 
-runIn() {  # folder: runs convert there, leaving stdout in out.bin and the status in status
+runIn() {  # folder: runs convert there in the C locale (the exact bytes), leaving stdout in
+          # out.bin and the status in status
     local status=0
-    (cd "$1" && "$convert" > out.bin) || status=$?
+    (cd "$1" && LC_ALL=C "$convert" > out.bin) || status=$?
     echo "$status" > "$1/status"
 }
 
@@ -92,8 +86,4 @@ runIn "$work/typo"
 [ "$(stat -c %s "$work/typo/ORBIT.CNF")" = 49706 ] || fail "repaired run did not write ORBIT.CNF"
 [ "$(stat -c %a "$work/typo/ORBIT.CNF")" = 640 ] || fail "ORBIT.CNF lost its permission bits"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "convert program test passed"
+finish "convert program test"

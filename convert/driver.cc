@@ -10,6 +10,7 @@
 #include "store/config_file.h"
 #include "store/config_lock.h"
 #include "store/dos.h"
+#include "store/dos_names.h"
 #include "store/file_fault.h"
 #include "store/file_names.h"
 
@@ -36,9 +37,20 @@ void* allocateZeroed(uint16_t size) {
 // Tells the user why the run ended without writing anything.
 void reportNotUpdated() { consolePrint("ORBIT.CNFは更新されませんでした。\n"); }
 
+// The name ORBIT.CNF has in this folder, found as DOS finds it.
+char configName[PathLimit];
+
+// Finds ORBIT.CNF's name, or says why there is none to use.
+bool findConfigName() {
+    if (findDosName(ConfigFileName, configName, sizeof configName) == 0) return true;
+    consolePrint("%s と大文字・小文字だけが違うファイルが複数あります: %s\n", ConfigFileName, configName);
+    reportNotUpdated();
+    return false;
+}
+
 // Takes the lock of ORBIT.CNF for the run, or says why not.
 bool lockForTheRun() {
-    if (lockConfiguration(ConfigFileName) == 0) return true;
+    if (lockConfiguration(configName) == 0) return true;
     if (lastLockFault() == EWOULDBLOCK && lockHolder() != 0)
         consolePrint("%sは他のプログラム(プロセス番号 %ld)が使用中です。\n", ConfigFileName, lockHolder());
     else if (lastLockFault() == EWOULDBLOCK)
@@ -51,11 +63,11 @@ bool lockForTheRun() {
 
 // Saves the configuration and reports the result. Whether it was saved.
 bool saveAndReport() {
-    int16_t result = saveConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo);
+    int16_t result = saveConfiguration(configName, Host, Menus, Boards, BoardIo);
     const SaveOutcome& outcome = lastSaveOutcome();
     if (outcome.backupFault != 0) {
         char backup[PathLimit];
-        if (siblingName(ConfigFileName, "BAK", backup, sizeof backup) != 0) std::strcpy(backup, "BAK");
+        if (siblingName(configName, "BAK", backup, sizeof backup) != 0) std::strcpy(backup, "BAK");
         consolePrint("%sを作れませんでした(%s)。\n", backup, faultText(outcome.backupFault));
     }
     if (result == 0) {
@@ -63,7 +75,7 @@ bool saveAndReport() {
         return true;
     }
     consolePrint("コンバートファイル書き込み失敗\n");
-    consolePrint("%s\n", faultText(outcome.fault));
+    consolePrint("%sを書き込めません(%s)。\n", ConfigFileName, faultText(outcome.fault));
     if (outcome.replaced)
         consolePrint("%sは書き込みましたが, ディスクへの反映を確かめられませんでした。\n", ConfigFileName);
     else
@@ -117,7 +129,7 @@ int runConvert() {
     consolePrint("ホストプログラム「軌道」設定ファイルコンバーター\n");
 
     int status = ConvertFailed;
-    if (!lockForTheRun()) return status;
+    if (!findConfigName() || !lockForTheRun()) return status;
     if (allocateTables() != 0) {
         consolePrint("メモリが足りません.\n");
         reportNotUpdated();

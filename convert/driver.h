@@ -34,5 +34,5 @@ int16_t loadTextSources();
 void completeLines(HostConfig& host);
 
 // One whole run in the current directory. ORBIT.CNF is written only when
-// every source was read. ConvertSucceeded, or ConvertFailed.
+// every source was read; a failed save is reported with its cause. ConvertSucceeded, or ConvertFailed.
 int runConvert();

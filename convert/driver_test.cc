@@ -173,7 +173,8 @@ TEST(RunConvert, AFailedWriteKeepsTheOldFile) {
         run.dos.writeShortBy = c.writeShortBy;
         EXPECT_EQ(runConvert(), ConvertFailed) << c.name;
         EXPECT_EQ(run.console.output, Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\n" +
-                                          "コンバートファイル書き込み失敗\n" + c.cause + "\n" + SaveNotDone)
+                                          "コンバートファイル書き込み失敗\nORBIT.CNFを書き込めません(" + c.cause + ")。\n" +
+                                          SaveNotDone)
             << c.name;
         EXPECT_EQ(run.dos.files["ORBIT.CNF"], old) << c.name;
         run.dos.files.erase("ORBIT.BAK");  // a backup of the old file may be there
@@ -215,7 +216,7 @@ TEST(RunConvert, WithTheRealFilesOrbitCnfAsADirectoryIsRefused) {
     ScopedConsoleDevice inForce(console);
     EXPECT_EQ(runConvert(), ConvertFailed);
     EXPECT_EQ(console.output, Banner + "HOST.TXT読み込み\nMENU.TXT読み込み\nBBS.TXT読み込み\n" +
-                                  "コンバートファイル書き込み失敗\nフォルダです\n" + SaveNotDone);
+                                  "コンバートファイル書き込み失敗\nORBIT.CNFを書き込めません(フォルダです)。\n" + SaveNotDone);
     EXPECT_TRUE(std::filesystem::is_directory("ORBIT.CNF"));
     int entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path)) {

@@ -43,6 +43,11 @@ TEST(ReadHostText, ReportsEachFaultWithItsLine) {
         {"LINE1 B2400 'modem'\n", 1, BadConnection},
         {"LINE1 B2400 'CROSS' M17\n", 1, BadModemCommand},
         {"LINE1 B2400 'CROSS' M\n", 1, BadModemCommand},
+        // Numbers too large for their fields are out of range, never wrapped.
+        {"MODEM65537 \"ATZ\"\n", 1, BadModemNumber},
+        {"LINE65537 B2400 'MODEM'\n", 1, BadLineNumber},
+        {"LINE2 B4294967596 'MODEM'\n", 1, BadBaudRate},
+        {"LINE2 B2400 'MODEM' M65537\n", 1, BadModemCommand},
         // The second piece of an over-long line is a line of its own.
         {"# comment\n#" + std::string(79, 'x') + "MODEM0 \"\"\n", 3, BadModemNumber},
     };

@@ -1,20 +1,42 @@
 // convert: turns HOST.TXT, MENU.TXT and BBS.TXT of the current directory
-// into ORBIT.CNF. Takes no arguments.
+// into ORBIT.CNF.
+#include "console/command_line.h"
+#include "console/console.h"
 #include "console/descriptor_output.h"
-#include "console/standard_console.h"
+#include "console/message_console.h"
 #include "console/terminal_mode.h"
 #include "convert/driver.h"
 #include "store/temporary_files.h"
 
-int main() {
+namespace {
+
+const ProgramDescription Convert = {
+    "orbit-convert",
+    "使い方: orbit-convert [--help] [--version]\n"
+    "現在のフォルダの HOST.TXT、MENU.TXT、BBS.TXT を読んで、ホストプログラム「軌道」の\n"
+    "設定ファイル ORBIT.CNF（49706 バイト）を書きます。ソースは Shift-JIS か UTF-8 の\n"
+    "テキストで、ファイル名の大文字と小文字は DOS と同じく区別しません。\n"
+    "最初の誤りでファイル名、行番号、メッセージを表示して止まり、そのときは ORBIT.CNF\n"
+    "を書き換えません。書き換えるときは前の ORBIT.CNF を ORBIT.BAK に残し、実行中は\n"
+    "ORBIT.LCK で ORBIT.CNF を他の実行から守ります。\n"
+    "終了状態: 0 ORBIT.CNF を書いた、1 失敗（ORBIT.CNF は元のまま）、2 引数の誤り\n",
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int status = takeStandardArguments(argc, argv, Convert);
+    if (status >= 0) return status;
     // A signal that ends convert removes the temporary file of a save being
-    // written.
+    // written; INT, TERM and HUP end it the same way.
     setFatalSignalCleanup(removeTemporaryFileNow);
-    startConsole(ConsoleUse::OutputOnly);
-    int status = runConvert();
-    stopConsole();
+    catchFatalSignals();
+    endOnBreakSignals();
+    startMessageConsole();
+    status = runConvert();
+    flushConsole();
     // Messages that could not be written make the run a failure (a saved
     // ORBIT.CNF stays saved).
-    if (consoleOutputFailed()) status = ConvertFailed;
+    if (messageOutputFailed() || consoleOutputFailed()) status = ConvertFailed;
     return status;
 }

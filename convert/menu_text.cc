@@ -12,7 +12,18 @@ constexpr int NoMenu = -1;
 constexpr int LongestMenuName = sizeof(MenuEntry::name) - 2;        // 18
 constexpr int LongestJumpCode = sizeof(MenuEntry::jumpCode) - 2;    // 8
 constexpr int LongestTextParam = sizeof(MenuEntry::textParam) - 2;  // 16
-constexpr int ParamByteMask = 0xFF;
+constexpr int32_t LargestParam = 0xFF;      // a slot holds one byte
+constexpr int32_t LargestField = INT16_MAX;  // F, L and R are 16-bit fields
+
+// Takes the number of an item into a field that holds at most `largest`.
+// NoFault, or NumberTooLarge.
+template <typename Field>
+int16_t takeFieldNumber(Field& field, char*& cursor, int32_t largest) {
+    int32_t value = takeLongNumber(cursor);
+    if (value > largest) return NumberTooLarge;
+    field = static_cast<Field>(value);
+    return NoFault;
+}
 
 // Where the reader stands between items: the selected menu and the numeric
 // parameters given since it was selected.
@@ -48,17 +59,13 @@ int16_t readMenuItem(MenuEntry* menus, int16_t count, MenuCursor& at, char*& cur
         return takeDelimited(menu.textParam, cursor, '"', LongestTextParam) == 0 ? NoFault : BadParameter;
     case '\'':
         if (at.paramCount >= MenuParamCount) return TooManyParameters;
-        menu.params[at.paramCount++] = static_cast<uint8_t>(takeNumber(cursor) & ParamByteMask);
-        return NoFault;
+        return takeFieldNumber(menu.params[at.paramCount++], cursor, LargestParam);
     case 'F':
-        menu.functionCode = takeNumber(cursor);
-        return NoFault;
+        return takeFieldNumber(menu.functionCode, cursor, LargestField);
     case 'L':
-        menu.restriction = takeNumber(cursor);
-        return NoFault;
+        return takeFieldNumber(menu.restriction, cursor, LargestField);
     case 'R':
-        menu.returnMenu = takeNumber(cursor);
-        return NoFault;
+        return takeFieldNumber(menu.returnMenu, cursor, LargestField);
     default:
         return InvalidItem;
     }

@@ -45,6 +45,13 @@ TEST(ReadMenuText, ReportsEachFaultWithItsLine) {
         {"MENU1 f1\n", 1, InvalidItem},
         {"MENU1[\x83\x81\x83\x43\x83\x93]\n", 1, InvalidItem},  // "[" ends the number
         {"MENU1 X\n", 1, InvalidItem},
+        // Numbers too large for what holds them are refused, never wrapped.
+        {"MENU65537\n", 1, BadMenuNumber},
+        {"MENU1 '300\n", 1, NumberTooLarge},
+        {"MENU1 '255 '256\n", 1, NumberTooLarge},
+        {"MENU1\nL70000\n", 2, NumberTooLarge},
+        {"MENU1 F32768\n", 1, NumberTooLarge},
+        {"MENU1 R99999999999999999999\n", 1, NumberTooLarge},
     };
     expectSourceErrors<MenuRun>("MENU.TXT", cases);
 }
@@ -75,7 +82,7 @@ TEST(ReadMenuText, OneLineAndManyLinesGiveTheSameMenu) {
 TEST(ReadMenuText, StoresParametersAndLimits) {
     MenuRun run;
     ASSERT_EQ(run.read("MENU500 [" + std::string(18, 'N') + "] [12345678] \"1234567890123456\"\n"
-                       "MENU2 '300 'x F3 F7 L9 R600\n"
+                       "MENU2 '255 'x F3 F7 L9 R600\n"
                        "MENU1\x81\x40" "F1\n"  // a full-width space after the number
                        "MENU3 [\x83\x5d\x83\x5d]\n"  // ゾゾ: second bytes equal "]"
                        "MENU4 '1 '2 '3 '4 '5 '6 '7 '8 '9 '10 '11 '12 '13 '14 '15 '16\n"
@@ -84,7 +91,7 @@ TEST(ReadMenuText, StoresParametersAndLimits) {
     EXPECT_EQ(std::strlen(run.menus[499].name), 18u);
     EXPECT_STREQ(run.menus[499].jumpCode, "12345678");
     EXPECT_STREQ(run.menus[499].textParam, "1234567890123456");
-    EXPECT_EQ(run.menus[1].params[0], 44);  // 300 as 8 bits
+    EXPECT_EQ(run.menus[1].params[0], 255);
     EXPECT_EQ(run.menus[1].params[1], 0);   // no digits: 0, and the x consumed
     EXPECT_EQ(run.menus[1].functionCode, 7);
     EXPECT_EQ(run.menus[1].restriction, 9);  // stored without range check

@@ -2,6 +2,7 @@
 
 #include "console/console.h"
 #include "store/dos.h"
+#include "store/dos_names.h"
 
 const char* const SourceMessages[SourceMessageCount] = {
     "メニュー番号が異常です。",
@@ -28,11 +29,15 @@ const char* const SourceMessages[SourceMessageCount] = {
     "回線設定が異常です。",
     "ボーレートが異常です。",
     "接続状況指定が異常です。",
+    "数値が大きすぎます。",
+    "Shift-JISにない文字があります（UTF-8のファイル）。",
+    "UTF-8として読めないバイトがあります。",
 };
 
 namespace {
 
 constexpr char Bell = '\x07';
+constexpr size_t FoundNameSize = 256;
 
 void closeSource(SourceReader& reader) {
     closeTextFile(reader.file);
@@ -58,8 +63,18 @@ int16_t openSource(SourceReader& reader, const char* fileName) {
     reader.file.handle = NoHandle;
     reader.line = allocateLineBuffer();
     if (reader.line == nullptr) return -1;
-    if (openTextFile(reader.file, fileName) != 0) {
-        consolePrint("%s がオープンできません。\n", fileName);
+    char name[FoundNameSize];
+    if (findDosName(fileName, name, sizeof name) != 0) {
+        consolePrint("%s と大文字・小文字だけが違うファイルが複数あります: %s\n", fileName, name);
+        closeSource(reader);
+        return -1;
+    }
+    int16_t opened = openTextFile(reader.file, name);
+    if (opened != 0) {
+        if (opened == NotARegularSource)
+            consolePrint("%s は通常のファイルではありません。\n", name);
+        else
+            consolePrint("%s がオープンできません。\n", fileName);
         closeSource(reader);
         return -1;
     }
@@ -67,14 +82,18 @@ int16_t openSource(SourceReader& reader, const char* fileName) {
 }
 
 bool readSourceLine(SourceReader& reader) {
-    if (!readTextLine(reader.file, reader.line, LineBufferSize)) return false;
-    ++reader.lineNumber;
-    return true;
+    bool read = readTextLine(reader.file, reader.line, LineBufferSize);
+    if (read || reader.file.fault != TextFault::None) ++reader.lineNumber;
+    return read;
 }
 
 int16_t finishSource(SourceReader& reader) {
     int16_t result = 0;
-    if (reader.file.failed) {
+    if (reader.file.fault != TextFault::None) {
+        int16_t message = reader.file.fault == TextFault::NoCp932Form ? NoCp932Character : BrokenUtf8;
+        reportSourceError(reader.fileName, reader.lineNumber, message);
+        result = -1;
+    } else if (reader.file.failed) {
         // A source that could not be read to its end is not taken as read,
         // and the user is told which file failed.
         consolePrint("%s が読み込めません。\n", reader.fileName);

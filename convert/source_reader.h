@@ -34,14 +34,18 @@ constexpr int16_t BadLineNumber = 20;
 constexpr int16_t BadLineSetting = 21;
 constexpr int16_t BadBaudRate = 22;
 constexpr int16_t BadConnection = 23;
-constexpr int16_t SourceMessageCount = 24;
+// Messages of our own, beyond those of the original converter.
+constexpr int16_t NumberTooLarge = 24;
+constexpr int16_t NoCp932Character = 25;
+constexpr int16_t BrokenUtf8 = 26;
+constexpr int16_t SourceMessageCount = 27;
 
 // Error texts by message number; entry 8 is null.
 extern const char* const SourceMessages[SourceMessageCount];
 
 // One source being read: its name, line buffer, line number and file.
 struct SourceReader {
-    const char* fileName;  // "HOST.TXT", "MENU.TXT" or "BBS.TXT"
+    const char* fileName;  // "HOST.TXT", "MENU.TXT" or "BBS.TXT", as reports name it
     char* line;            // the current line, LineBufferSize bytes
     int32_t lineNumber;    // lines (pieces) read so far
     TextFile file;
@@ -52,16 +56,21 @@ char* allocateLineBuffer();
 // Releases a buffer of allocateLineBuffer.
 void freeLineBuffer(char* buffer);
 
-// Obtains the line buffer and opens the source, printing the memory or the
-// open failure message. 0, or -1 with nothing left open or allocated.
+// Obtains the line buffer and opens the source under the name DOS would
+// find for it (host.txt for HOST.TXT), printing the memory or the open
+// failure message; a source that is no regular file is refused without
+// waiting on it, and so are two names that differ only in case. 0, or -1
+// with nothing left open or allocated.
 int16_t openSource(SourceReader& reader, const char* fileName);
 
 // Reads the next line into the reader's buffer and counts it. False at the
-// end of the file.
+// end of the file, and at a line that a UTF-8 source cannot give in CP932
+// (counted, for finishSource to report).
 bool readSourceLine(SourceReader& reader);
 
-// Ends a source read to its end: -1 after "データがありません。" when it
-// held no line, or when a read failed; else 0. Closes and releases.
+// Ends a source read to its end: -1 after the report of a line a UTF-8
+// source could not give, after "データがありません。" when it held no
+// line, or when a read failed; else 0. Closes and releases.
 int16_t finishSource(SourceReader& reader);
 
 // Ends a source at a faulty item: reports it with the current line number,

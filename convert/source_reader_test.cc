@@ -47,6 +47,21 @@ Lines piecesOf(const std::string& text, const std::string& next) {
     return lines;
 }
 
+// The lines of one physical line `text` and its LF alone.
+Lines piecesOfLine(const std::string& text) {
+    Lines lines = piecesOf(text, "");
+    lines.pop_back();
+    return lines;
+}
+
+// Reads `contents` and expects `lines`, a good result and no output.
+void expectLinesRead(const char* name, const std::string& contents, const Lines& lines) {
+    ReadResult read = readAll(contents);
+    EXPECT_EQ(read.lines, lines) << name;
+    EXPECT_EQ(read.result, 0) << name;
+    EXPECT_EQ(read.output, "") << name;
+}
+
 TEST(ReadingLoop, ReadsLinesAsDosTextMode) {
     std::string eighty(80, 'x');
     std::string crAtChunkEnd = std::string(TextChunkSize - 1, 'y');
@@ -65,12 +80,7 @@ TEST(ReadingLoop, ReadsLinesAsDosTextMode) {
         {"80 characters leave the LF a piece", eighty + "\r\n", {eighty, "\n"}},
         {"CR LF across a chunk end", crAtChunkEnd + "\r\nZ\n", piecesOf(crAtChunkEnd, "Z\n")},
     };
-    for (const Case& c : cases) {
-        ReadResult read = readAll(c.contents);
-        EXPECT_EQ(read.lines, c.lines) << c.name;
-        EXPECT_EQ(read.result, 0) << c.name;
-        EXPECT_EQ(read.output, "") << c.name;
-    }
+    for (const Case& c : cases) expectLinesRead(c.name, c.contents, c.lines);
 }
 
 TEST(ReadingLoop, NoLineAtAllIsNoData) {
@@ -129,6 +139,113 @@ TEST(SourceMessages, AreCp932Bytes) {
     EXPECT_EQ(std::string(SourceMessages[BadMenuName]),
               "\x83\x81\x83\x6a\x83\x85\x81\x5b\x96\xbc\x82\xaa\x88\xd9\x8f\xed\x82\xc5\x82\xb7\x81\x42");
     EXPECT_EQ(std::string(SourceMessages[BadBoardNumber]).substr(0, 6), "\x82\x61\x82\x61\x82\x72");
+}
+
+}  // namespace
+
+namespace {
+
+const std::string Mark = "\xef\xbb\xbf";
+// "ソ" and "あ" in UTF-8; in CP932 they are 83 5C and 82 A0.
+const std::string SoUtf8 = "\xe3\x82\xbd";
+const std::string AUtf8 = "\xe3\x81\x82";
+
+TEST(ReadingLoop, Utf8SourcesAreReadAsCp932) {
+    std::string forty;  // 40 characters: 120 bytes of UTF-8, 80 of CP932
+    for (int i = 0; i < 40; ++i) forty += AUtf8;
+    std::string eightyCp932;
+    for (int i = 0; i < 40; ++i) eightyCp932 += "\x82\xa0";
+    // Beyond the first chunk: the encoding is found, then the file read again.
+    std::string longAscii(TextChunkSize + 100, 'a');
+    Lines longLines = piecesOfLine(longAscii + "\x83\x5c");
+    std::string straddle(TextChunkSize - 1, 'b');
+    Lines afterShort = longLines;
+    afterShort.insert(afterShort.begin(), "short\n");
+    struct Case {
+        const char* name;
+        std::string contents;
+        Lines lines;
+    } cases[] = {
+        {"without the mark", "[" + SoUtf8 + "]\r\nX\n", {"[\x83\x5c]\n", "X\n"}},
+        {"with the mark", Mark + "MENU1\r\n", {"MENU1\n"}},
+        {"the mark alone", Mark + "\n", {"\n"}},
+        {"pieces count CP932 bytes", forty + "\n", {eightyCp932, "\n"}},
+        {"0x1A ends it before broken bytes", SoUtf8 + "\n\x1a\xff\n", {"\x83\x5c\n"}},
+        {"longer than a chunk", "short\n" + longAscii + SoUtf8 + "\n", afterShort},
+        {"a character across the chunk end", straddle + SoUtf8 + "\n", piecesOfLine(straddle + "\x83\x5c")},
+        // Two-byte sequences alone are no sign of UTF-8: read as Shift-JIS.
+        {"Latin letters only", "caf\xc3\xa9\n", {"caf\xc3\xa9\n"}},
+        {"Shift-JIS", "[\x83\x5c]\n", {"[\x83\x5c]\n"}},
+        {"Shift-JIS after a chunk of ASCII", longAscii + "\x83\x5c\n", longLines},
+    };
+    for (const Case& c : cases) expectLinesRead(c.name, c.contents, c.lines);
+}
+
+TEST(ReadingLoop, Utf8FaultsAreReportedWithTheirLine) {
+    std::string eighty(80, 'x');
+    struct Case {
+        const char* name;
+        std::string contents;
+        long line;
+        int16_t message;
+    } cases[] = {
+        {"no CP932 form", "#" + SoUtf8 + "\nMAIL \"\xf0\x9f\x98\x80\"\n", 2, NoCp932Character},
+        {"in the second piece", "#" + SoUtf8 + "\n" + eighty + "\xe2\x82\xac\n", 3, NoCp932Character},
+        {"right after a piece", "#" + SoUtf8 + "\n" + eighty + "\xf0\x9f\x98\x80\n", 3, NoCp932Character},
+        {"broken bytes after the mark", Mark + "A\nB\xff\n", 2, BrokenUtf8},
+        {"cut at the end", Mark + "A\n\xe3\x81", 2, BrokenUtf8},
+    };
+    for (const Case& c : cases) {
+        ReadResult read = readAll(c.contents);
+        EXPECT_EQ(read.result, -1) << c.name;
+        EXPECT_EQ(read.lines.size(), static_cast<size_t>(c.line - 1)) << c.name;
+        EXPECT_EQ(read.output, sourceError("HOST.TXT", c.line, SourceMessages[c.message])) << c.name;
+    }
+}
+
+TEST(ReadingLoop, AReadFailingInsideAUtf8CharacterIsAFailedRead) {
+    InMemoryRun run;
+    // Three reads find the encoding, the fourth takes the first chunk,
+    // which ends inside "ソ"; the fifth, for the rest of it, fails.
+    run.dos.files["HOST.TXT"] = std::string(TextChunkSize - 1, 'b') + SoUtf8 + "\n";
+    run.dos.failRead = 5;
+    SourceReader reader;
+    ASSERT_EQ(openSource(reader, "HOST.TXT"), 0);
+    while (readSourceLine(reader)) {
+    }
+    EXPECT_EQ(finishSource(reader), -1);
+    EXPECT_EQ(run.console.output, "HOST.TXT が読み込めません。\n");
+}
+
+TEST(ReadingLoop, SourcesAreFoundAsDosFindsThem) {
+    {
+        InMemoryRun run;
+        run.dos.files["menu.txt"] = "MENU1\n";
+        SourceReader reader;
+        ASSERT_EQ(openSource(reader, "MENU.TXT"), 0);
+        EXPECT_TRUE(readSourceLine(reader));
+        EXPECT_STREQ(reader.line, "MENU1\n");
+        EXPECT_EQ(finishSource(reader), 0);
+    }
+    {
+        InMemoryRun run;
+        run.dos.files["menu.txt"] = "";
+        run.dos.files["Menu.Txt"] = "";
+        SourceReader reader;
+        EXPECT_EQ(openSource(reader, "MENU.TXT"), -1);
+        EXPECT_EQ(run.console.output,
+                  "MENU.TXT と大文字・小文字だけが違うファイルが複数あります: Menu.Txt, menu.txt\n");
+        EXPECT_EQ(run.dos.opens, 0);
+        EXPECT_EQ(run.dos.liveBlocks, 0);
+    }
+    {
+        InMemoryRun run;
+        run.dos.notRegular.insert("bbs.txt");
+        SourceReader reader;
+        EXPECT_EQ(openSource(reader, "BBS.TXT"), -1);
+        EXPECT_EQ(run.console.output, "bbs.txt は通常のファイルではありません。\n");
+        EXPECT_EQ(run.dos.liveBlocks, 0);
+    }
 }
 
 }  // namespace

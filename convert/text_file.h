@@ -1,27 +1,50 @@
 // DOS text-mode reading of a source file over the DOS primitives: a CR
-// directly before an LF is dropped and the byte 0x1A ends the file.
+// directly before an LF is dropped and the byte 0x1A ends the file. A UTF-8
+// source (see source_encoding.h) is converted to CP932 on the way in, so
+// the lines are CP932 bytes whatever the file's encoding.
 #pragma once
 
 #include <cstdint>
 
-constexpr uint16_t TextChunkSize = 4096;
+constexpr uint32_t TextChunkSize = 32768;
+
+// Why a UTF-8 source stopped before its end.
+enum class TextFault : uint8_t {
+    None,
+    NoCp932Form,  // a character that CP932 lacks
+    NotUtf8,      // bytes that are no UTF-8 character (a file with the mark)
+};
 
 // An open text file and the bytes read ahead from it.
 struct TextFile {
     int16_t handle;             // DOS handle, NoHandle once closed
-    char chunk[TextChunkSize];  // bytes read ahead
-    uint16_t start;             // first unread byte of chunk
-    uint16_t end;               // one past the last valid byte of chunk
-    bool ended;                 // end of file, 0x1A or a failed read seen
+    char chunk[TextChunkSize];  // CP932 bytes read ahead
+    uint32_t start;             // first unread byte of chunk
+    uint32_t end;               // one past the last valid byte of chunk
+    bool ended;                 // nothing more comes into chunk
     bool failed;                // a read of the file failed
+    bool utf8;                  // the file is UTF-8, converted into chunk
+    TextFault fault;            // where the converted bytes stop, why
+    void* conversion;           // iconv descriptor of a UTF-8 file
+    char raw[TextChunkSize];    // UTF-8 bytes read, not yet converted
+    uint32_t rawStart;
+    uint32_t rawEnd;
+    bool rawEnded;              // the file's bytes are all in raw
 };
 
-// Opens `name` for reading. 0, or -1 when it cannot be opened.
+// openTextFile's result for a name that is no regular file (a FIFO, a
+// device, a folder): refused without waiting on it.
+constexpr int16_t NotARegularSource = -2;
+
+// Opens `name` for reading and finds its encoding. 0; -1 when it cannot be
+// opened; NotARegularSource. A read that fails while the encoding is sought
+// leaves the file open and failed.
 int16_t openTextFile(TextFile& file, const char* name);
 
 // Reads the next line into `buffer`: at most `capacity` - 1 characters,
 // ending after the first LF, NUL-terminated. False at the end of the file
-// when no character was left.
+// when no character was left, and at a fault of a UTF-8 file (the line that
+// holds it is not given).
 bool readTextLine(TextFile& file, char* buffer, int capacity);
 
 // Closes the file; safe to call more than once.

@@ -22,15 +22,35 @@ bool isDoubleByte(const char* text) {
            isTrailByte(static_cast<unsigned char>(text[1]));
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// Beyond every value a number may stand for; a longer run keeps this value.
+constexpr uint64_t DigitsCeiling = uint64_t{1} << 40;
+// Runs up to this many digits cannot wrap 64 bits.
+constexpr long LongestExactRun = 18;
 
-// The digit run's value modulo 2^32, and its terminator consumed.
-uint32_t takeDigits(char*& cursor) {
-    uint32_t value = 0;
-    while (isDigit(*cursor)) value = value * 10 + static_cast<uint32_t>(*cursor++ - '0');
-    if (*cursor == '\0') return value;
-    int width = isDoubleByte(cursor) ? 2 : 1;
-    for (int i = 0; i < width; ++i) *cursor++ = '\0';
+// The digit run's value, held at DigitsCeiling when larger, and its
+// terminator consumed.
+uint64_t takeDigits(char*& cursor) {
+    // A local cursor: stores through a char pointer could otherwise alias
+    // the caller's cursor and be reloaded at every byte.
+    char* at = cursor;
+    uint64_t value = 0;
+    for (unsigned digit; (digit = static_cast<unsigned char>(*at) - '0') <= 9; ++at)
+        value = value * 10 + digit;
+    if (at - cursor > LongestExactRun) {
+        // A long run may have wrapped: count again from its first non-zero
+        // digit, holding the value at the ceiling.
+        const char* digit = cursor;
+        while (digit < at && *digit == '0') ++digit;
+        value = 0;
+        for (; digit < at && value < DigitsCeiling; ++digit)
+            value = value * 10 + static_cast<unsigned>(*digit - '0');
+        if (value > DigitsCeiling) value = DigitsCeiling;
+    }
+    if (*at != '\0') {
+        int width = isDoubleByte(at) ? 2 : 1;
+        for (int i = 0; i < width; ++i) *at++ = '\0';
+    }
+    cursor = at;
     return value;
 }
 
@@ -38,8 +58,14 @@ uint32_t takeDigits(char*& cursor) {
 // or -1 when the LF or the end of the text comes first.
 int measureDelimited(const char* cursor, char delimiter) {
     const char* scan = cursor;
-    while (*scan != delimiter) {
-        if (*scan == '\0' || *scan == '\n') return -1;
+    for (;;) {
+        auto byte = static_cast<unsigned char>(*scan);
+        if (byte == static_cast<unsigned char>(delimiter)) break;
+        if (byte < 0x80) {
+            if (byte == '\0' || byte == '\n') return -1;
+            ++scan;
+            continue;
+        }
         scan += isDoubleByte(scan) ? 2 : 1;
     }
     return static_cast<int>(scan - cursor);
@@ -48,30 +74,40 @@ int measureDelimited(const char* cursor, char delimiter) {
 }  // namespace
 
 unsigned char skipBlanks(char*& cursor) {
+    char* at = cursor;  // local, as in takeDigits
     for (;;) {
-        unsigned char byte = static_cast<unsigned char>(*cursor);
+        unsigned char byte = static_cast<unsigned char>(*at);
         if (byte == ' ' || byte == '\t') {
-            ++cursor;
+            ++at;
         } else if (byte == FullWidthLead) {
-            if (static_cast<unsigned char>(cursor[1]) == FullWidthSpaceTrail) {
-                cursor += 2;
+            if (static_cast<unsigned char>(at[1]) == FullWidthSpaceTrail) {
+                at += 2;
             } else {
-                ++cursor;
-                *cursor = '\0';
+                ++at;
+                *at = '\0';
+                cursor = at;
                 return 0;
             }
-        } else if (byte == '\n') {
-            *cursor = '\0';
-            return 0;
         } else {
+            if (byte == '\n') {
+                *at = '\0';
+                byte = 0;
+            }
+            cursor = at;
             return byte;
         }
     }
 }
 
-int16_t takeNumber(char*& cursor) { return static_cast<int16_t>(takeDigits(cursor)); }
+int16_t takeNumber(char*& cursor) {
+    uint64_t value = takeDigits(cursor);
+    return value > INT16_MAX ? INT16_MAX : static_cast<int16_t>(value);
+}
 
-int32_t takeLongNumber(char*& cursor) { return static_cast<int32_t>(takeDigits(cursor)); }
+int32_t takeLongNumber(char*& cursor) {
+    uint64_t value = takeDigits(cursor);
+    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
 
 char* cutAtDelimiter(char*& cursor, char delimiter) {
     char* start = cursor;
@@ -83,8 +119,11 @@ char* cutAtDelimiter(char*& cursor, char delimiter) {
 int16_t takeDelimited(char* field, char*& cursor, char delimiter, int longest) {
     int length = measureDelimited(cursor, delimiter);
     if (length <= 0 || length > longest) return -1;
-    const char* text = cutAtDelimiter(cursor, delimiter);
-    std::memcpy(field, text, static_cast<size_t>(length) + 1);
+    // The delimiter found by the measure is the one cutAtDelimiter would
+    // find: cut there at once.
+    cursor[length] = '\0';
+    std::memcpy(field, cursor, static_cast<size_t>(length) + 1);
+    cursor += length + 1;
     return 0;
 }
 
@@ -107,8 +146,11 @@ int16_t takeBaudRate(char*& cursor, int lineIndex) {
 }
 
 bool takeKeyword(char*& cursor, const char* keyword) {
-    size_t length = std::strlen(keyword);
-    if (std::strncmp(cursor, keyword, length) != 0) return false;
+    // The line's NUL differs from every keyword character, so the
+    // comparison never reads past the text.
+    size_t length = 0;
+    for (; keyword[length] != '\0'; ++length)
+        if (cursor[length] != keyword[length]) return false;
     cursor += length;
     return true;
 }

@@ -12,10 +12,11 @@ unsigned char skipBlanks(char*& cursor);
 
 // Takes the decimal digit run at the cursor and its one terminating
 // character (both bytes of a double-byte one); stays on a NUL. The run's
-// value reduced to 16 bits; 0 for an empty run.
+// value, or 32767 when it is larger (never wrapped: a number too large
+// stays out of every range); 0 for an empty run.
 int16_t takeNumber(char*& cursor);
 
-// takeNumber with a 32-bit result.
+// takeNumber with a 32-bit result, held at 2147483647.
 int32_t takeLongNumber(char*& cursor);
 
 // Cuts the text at the first single-byte `delimiter` (double-byte characters

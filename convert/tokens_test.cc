@@ -49,8 +49,9 @@ TEST(TakeNumber, ConsumesTheDigitRunAndOneTerminator) {
         {"007", 7, 3},            // ends on the NUL, which stays
         {"2 B300", 2, 2},
         {"3'", 3, 2},
-        {"65535 ", -1, 6},        // reduced to 16 bits
-        {"65536 ", 0, 6},
+        {"32767 ", 32767, 6},
+        {"65537 ", 32767, 6},     // too large: held, never wrapped to 1
+        {"99999999999999999999999 ", 32767, 24},
         {"2\x81\x40" "B300", 2, 3},  // a full-width space ends the run whole
         {"5\x82\xa0x", 5, 3},     // so does any double-byte character
         {"5\x81", 5, 2},          // a lone lead byte at the end is one byte
@@ -74,9 +75,9 @@ TEST(TakeLongNumber, KeepsThirtyTwoBits) {
     line.start();
     EXPECT_EQ(takeLongNumber(line.cursor), 115200);
     EXPECT_EQ(*line.cursor, 'x');
-    Line wrap("4294967297]");
+    Line wrap("4294967596]");  // 300 modulo 2^32: held, not wrapped
     wrap.start();
-    EXPECT_EQ(takeLongNumber(wrap.cursor), 1);
+    EXPECT_EQ(takeLongNumber(wrap.cursor), INT32_MAX);
 }
 
 TEST(TakeDelimited, CopiesUpToTheDelimiterStepsOverDoubleBytes) {

@@ -59,7 +59,7 @@ if LC_ALL=C grep -q $'[^\r]$' "$work/sjis/MENU.TXT"; then fail "MENU.TXT has a l
 # UTF-8 sources: convert reads them as the same text in CP932. A convert
 # that reads UTF-8 itself (its usage says so) is given them as they are.
 mkdir "$work/utf8"
-runIn "$work/bbs" --utf8 -o "$work/utf8"
+runIn "$work/bbs" --utf8 -o"$work/utf8"  # the folder joined to -o, as getopt takes it
 expectStatus "$work/bbs" 0 "decompile --utf8"
 if (mkdir "$work/probe" && cd "$work/probe" && "$convert" --help 2>/dev/null) | iconv -f CP932 -t UTF-8 2>/dev/null | grep -q "UTF-8"; then
     mkdir "$work/utf8-direct"
@@ -128,6 +128,14 @@ grep -q "使い方: orbit-decompile" "$work/trouble/err" || fail "no usage after
 runIn "$work/trouble" -o /proc
 expectStatus "$work/trouble" 2 "a folder that takes no file"
 [ -z "$(ls "$work/trouble" | grep TXT)" ] || fail "trouble left sources: $(ls "$work/trouble")"
+
+# A write that the file size limit refuses fails as any other, leaving nothing.
+mkdir "$work/limit"
+cp "$work/original.cnf" "$work/limit/ORBIT.CNF"
+status=0
+(cd "$work/limit" && ulimit -f 0 && "$decompile" > /dev/null 2>&1) || status=$?
+[ "$status" = 2 ] || fail "under ulimit -f 0: exit status $status, want 2"
+[ "$(ls "$work/limit")" = ORBIT.CNF ] || fail "under ulimit -f 0 left $(ls "$work/limit" | tr '\n' ' ')"
 
 runIn "$work/trouble" --help
 expectStatus "$work/trouble" 0 "--help"

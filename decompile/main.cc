@@ -2,9 +2,17 @@
 // the current directory.
 #include <clocale>
 
+#include "console/terminal_mode.h"
 #include "decompile/run.h"
+#include "store/temporary_files.h"
 
 int main(int argc, char** argv) {
     std::setlocale(LC_CTYPE, "");
+    // A write that cannot be done fails through the normal paths (SIGXFSZ
+    // and SIGPIPE ignored); a signal that ends the run removes the new
+    // sources not yet in place.
+    setFatalSignalCleanup(removeTemporaryFileNow);
+    catchFatalSignals();
+    endOnBreakSignals();
     return runDecompile(argc, argv);
 }

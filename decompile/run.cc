@@ -59,6 +59,8 @@ int takeOptions(int argc, char** argv, Options& options) {
             options.force = true;
         } else if (std::strcmp(argument, "-o") == 0 && i + 1 < argc) {
             options.folder = argv[++i];
+        } else if (std::strncmp(argument, "-o", 2) == 0 && argument[2] != '\0') {
+            options.folder = argument + 2;  // -oFOLDER, as getopt takes it
         } else {
             refuseArgument(Decompile, argument);
             return DecompileTrouble;

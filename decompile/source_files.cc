@@ -2,6 +2,7 @@
 
 #include "store/dos.h"
 #include "store/dos_names.h"
+#include "store/temporary_files.h"
 
 const char* const SourceFileNames[SourceFileCount] = {"HOST.TXT", "MENU.TXT", "BBS.TXT"};
 
@@ -51,6 +52,7 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], std::strin
             if (handle == NoHandle) {
                 result = -1;
             } else {
+                noteTemporaryFile(temporaries[i]);
                 ++made;
                 // A new source is made as any new file; a replaced one keeps
                 // the permission bits of the file it replaces.
@@ -62,14 +64,45 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], std::strin
         }
         if (result != 0) failed = SourceFileNames[i];
     }
-    for (int i = 0; i < made && result == 0; ++i)
-        if (dos.renameFile(temporaries[i], targets[i]) != 0) {
+    // The files already there step aside under names of their own first, so
+    // that a rename that fails can put every one of them back: the three
+    // sources are the new ones or the old ones, never a mixture.
+    char kept[SourceFileCount][LongestName];
+    bool keeping[SourceFileCount] = {};
+    for (int i = 0; i < made && result == 0; ++i) {
+        FileStatus old;
+        if (dos.fileStatus(targets[i], false, old) != 0) continue;
+        int16_t handle = dos.createSiblingFile(targets[i], kept[i], LongestName);
+        if (handle != NoHandle) closeFile(handle);
+        if (handle == NoHandle || dos.renameFile(targets[i], kept[i]) != 0) {
+            if (handle != NoHandle) dos.removeFile(kept[i]);
             failed = targets[i];
             result = -1;
+        } else {
+            keeping[i] = true;
         }
-    // What is left under a temporary name goes; a file that has taken its
-    // name already stays, whole.
-    if (result != 0)
-        for (int i = 0; i < made; ++i) dos.removeFile(temporaries[i]);
+    }
+    int placed = 0;
+    for (; placed < made && result == 0; ++placed) {
+        if (dos.renameFile(temporaries[placed], targets[placed]) != 0) {
+            failed = targets[placed];
+            result = -1;
+            break;
+        }
+        forgetTemporaryFile(temporaries[placed]);
+    }
+    if (result != 0) {
+        for (int i = 0; i < placed; ++i) dos.removeFile(targets[i]);
+        for (int i = 0; i < made; ++i) {
+            if (keeping[i]) dos.renameFile(kept[i], targets[i]);
+            if (i >= placed) {
+                dos.removeFile(temporaries[i]);
+                forgetTemporaryFile(temporaries[i]);
+            }
+        }
+        return result;
+    }
+    for (int i = 0; i < made; ++i)
+        if (keeping[i]) dos.removeFile(kept[i]);
     return result;
 }

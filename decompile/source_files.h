@@ -17,5 +17,6 @@ int16_t findSourceInTheWay(std::string& found);
 // Writes texts[i] as SourceFileNames[i], replacing a file that DOS would
 // take for that name under its own name. Each file goes to a new file beside
 // it first and takes its name only once all three are written. 0, or -1 with
-// the name that could not be written in `failed` and no new file left.
+// the name that could not be written in `failed`, no new file left and the
+// files that were there as they were.
 int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], std::string& failed);

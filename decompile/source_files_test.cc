@@ -25,28 +25,39 @@ TEST(SourceFiles, WritesAllThreeWhole) {
                                  {"HOST.TXT", Texts[0]}, {"MENU.TXT", Texts[1]}, {"BBS.TXT", Texts[2]}}));
 }
 
-TEST(SourceFiles, AFailedWriteLeavesNoFileBehind) {
+TEST(SourceFiles, AFailedWriteLeavesTheFolderAsItWas) {
+    const std::map<std::string, std::string> old = {
+        {"HOST.TXT", "old host"}, {"MENU.TXT", "old menu"}, {"BBS.TXT", "old boards"}};
     struct Case {
+        bool sourcesThere;
         int failCreate, failWrite, failRename;
         const char* failed;
-        size_t filesLeft;  // sources that had taken their names already
     } cases[] = {
-        {2, 0, 0, "MENU.TXT", 0},
-        {0, 3, 0, "BBS.TXT", 0},
-        {0, 0, 2, "MENU.TXT", 1},
+        {false, 2, 0, 0, "MENU.TXT"},
+        {false, 0, 3, 0, "BBS.TXT"},
+        {false, 0, 0, 2, "MENU.TXT"},  // HOST.TXT had taken its name already
+        {true, 0, 0, 2, "MENU.TXT"},   // the old files step aside first
+        {true, 0, 0, 5, "MENU.TXT"},   // the new HOST.TXT is in place, the old ones aside
     };
     for (const Case& c : cases) {
         WriteRun run;
+        if (c.sourcesThere) run.dos.files = old;
         run.dos.failCreate = c.failCreate;
         run.dos.failWrite = c.failWrite;
         run.dos.failRename = c.failRename;
         EXPECT_EQ(writeSourceFiles(Texts, run.failed), -1);
         EXPECT_EQ(run.failed, c.failed);
-        EXPECT_EQ(run.dos.files.size(), c.filesLeft) << c.failed;
-        if (c.filesLeft == 1) {
-            EXPECT_EQ(run.dos.files["HOST.TXT"], Texts[0]);
-        }
+        const std::map<std::string, std::string> none;
+        EXPECT_EQ(run.dos.files, c.sourcesThere ? old : none) << c.failed << " " << c.failRename;
     }
+}
+
+TEST(SourceFiles, ReplacesTheFilesThereLeavingNothingElse) {
+    WriteRun run;
+    run.dos.files = {{"HOST.TXT", "old host"}, {"MENU.TXT", "old menu"}, {"BBS.TXT", "old boards"}};
+    ASSERT_EQ(writeSourceFiles(Texts, run.failed), 0);
+    EXPECT_EQ(run.dos.files, (std::map<std::string, std::string>{
+                                 {"HOST.TXT", Texts[0]}, {"MENU.TXT", Texts[1]}, {"BBS.TXT", Texts[2]}}));
 }
 
 TEST(SourceFiles, FindsASourceInTheWayWhateverItsCase) {

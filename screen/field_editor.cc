@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "screen/key_line.h"
 #include "screen/keys.h"
 #include "screen/shown_text.h"
 #include "store/sjis.h"
@@ -159,6 +160,7 @@ int16_t editFieldText(char* field, size_t fieldSize, int16_t maxLength, int16_t 
     edit.work[edit.length] = '\0';
     redraw(edit);
     putString("\x1b[>5l");
+    setKeyHint(TextFieldKeyHint);
 
     // A double-byte character that does not fit whole is refused whole: its
     // lead byte here, its trail byte when it comes next.
@@ -195,6 +197,7 @@ int16_t editNumber(char* field, int16_t maxLength) {
     char work[EditorBufferSize];
     int16_t length = 0;
     putString("\x1b[>5l");
+    setKeyHint(NumberFieldKeyHint);
     for (;;) {
         uint8_t code = waitForCode();
         if (code == KeyReturn || code == KeyEscape) {

@@ -7,7 +7,7 @@ void moveTo(int16_t x, int16_t y) { consolePrint("\x1b[%d;%dH", y + 1, x + 1); }
 
 int16_t readKey() {
     if (!keyWaiting()) return 0;
-    uint8_t code = readKeyCode();
+    int16_t code = readTerminalKey();
     // A two-code key: the leading 0 is never reported.
     if (code == 0) code = readKeyCode();
     return code;

@@ -5,6 +5,7 @@
 
 #include "console/console.h"
 #include "screen/field_editor.h"
+#include "screen/key_line.h"
 #include "screen/keys.h"
 #include "screen/note.h"
 #include "screen/shown_text.h"
@@ -111,6 +112,18 @@ bool entryHolds(const ListView& list, int16_t n, const char* pattern, size_t pat
     return false;
 }
 
+// Erases the note. On a terminal of 24 rows the note stood over the page's
+// last line, which is written again.
+void takeNoteAway(const ListView& list) {
+    clearNote();
+    if (!notesAboveRow25()) return;
+    char line[LineBufferSize];
+    int16_t last = static_cast<int16_t>(list.shownTop + PageLines - 1);
+    moveTo(0, static_cast<int16_t>(FirstPageRow + PageLines - 1));
+    formatPageLine(list, last, "", line, sizeof line);
+    writeConsoleFast(line);
+}
+
 // Asks for a text on the note row and moves the cursor to the next entry
 // after it, around the end, whose name holds it. Escape leaves the cursor.
 // Whether a note stays on the row.
@@ -121,7 +134,8 @@ bool searchList(ListView& list) {
     bool committed = false;
     editFieldText(typed, sizeof typed, SearchWidth,
                   static_cast<int16_t>(ScreenColumns - NoteColumn - SearchPromptColumns - 1), &committed);
-    clearNote();
+    takeNoteAway(list);
+    setKeyHint(ListKeyHint);
     if (!committed) return false;
     if (typed[0] != '\0') std::memcpy(LastSearch, typed, sizeof LastSearch);
     size_t length = std::strlen(LastSearch);
@@ -168,6 +182,10 @@ void drawListView(ListView& list) {
         formatPageLine(list, static_cast<int16_t>(list.top + k), "\r\n", line, sizeof line);
         writeConsoleFast(line);
     }
+    setKeyHint(ListKeyHint);
+    // The page fills every row a terminal of 24 rows has: a note goes over
+    // its last line.
+    placeNotesAt(FirstPageRow + PageLines - 1);
 }
 
 int16_t selectFromList(ListView& list) {
@@ -177,7 +195,7 @@ int16_t selectFromList(ListView& list) {
         int16_t key = readKey();
         if (key == 0) continue;
         if (noteShown) {
-            clearNote();
+            takeNoteAway(list);
             noteShown = false;
         }
         if (key >= '0' && key <= '9') {
@@ -191,10 +209,14 @@ int16_t selectFromList(ListView& list) {
             if (list.cursor != 0) --list.cursor;
         } else if (key == KeyDown) {
             if (list.cursor + 1 < list.count) ++list.cursor;
-        } else if (key == KeyBackspace) {
+        } else if (key == KeyHome) {
+            list.cursor = 0;
+        } else if (key == KeyEnd) {
+            list.cursor = static_cast<int16_t>(list.count - 1);
+        } else if (key == KeyBackspace || key == KeyPageUp) {
             list.cursor = list.cursor - PageLines > 0 ? static_cast<int16_t>(list.cursor - PageLines) : 0;
             list.top = list.cursor;
-        } else if (key == KeyRight) {
+        } else if (key == KeyRight || key == KeyPageDown) {
             list.cursor = list.cursor + PageLines + 1 < list.count ? static_cast<int16_t>(list.cursor + PageLines)
                                                                    : static_cast<int16_t>(list.count - 1);
             list.top = list.cursor + PageLines > list.count ? static_cast<int16_t>(list.count - PageLines)

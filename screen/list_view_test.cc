@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "screen/key_line.h"
 #include "screen/keys.h"
+#include "screen/note.h"
 #include "testing/fake_console.h"
 #include "testing/screen_model.h"
 
@@ -83,7 +85,7 @@ TEST(ListView, DrawShowsTitleHeaderAndTwentyNumberedLines) {
 TEST(ListView, KeysMoveByLineAndByPage) {
     struct Case {
         int16_t entry, first;  // before, 1-based
-        char key;
+        int16_t key;
         int16_t wantEntry, wantFirst;
     };
     const Case cases[] = {
@@ -103,6 +105,13 @@ TEST(ListView, KeysMoveByLineAndByPage) {
         {1, 1, KeyUp, 1, 1},
         {7, 1, KeyTab, 7, 1},
         {7, 1, 'a', 7, 1},
+        // Terminal keys: Home and End to the ends, the page keys as Left and Right.
+        {250, 241, KeyHome, 1, 1},
+        {5, 1, KeyEnd, 500, 481},
+        {1, 1, KeyHome, 1, 1},
+        {500, 481, KeyEnd, 500, 481},
+        {45, 41, KeyPageUp, 25, 25},
+        {471, 471, KeyPageDown, 491, 481},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "entry " << c.entry << " key " << int(c.key));
@@ -110,7 +119,11 @@ TEST(ListView, KeysMoveByLineAndByPage) {
         names.place(c.entry, c.first);
         ScreenModel screen;
         feedScreen(screen, drawn(names.list));
-        FakeConsole console(std::string(1, c.key));
+        FakeConsole console;
+        if (c.key > 0xFF)
+            console.typeTerminalKey(c.key);
+        else
+            console.keys = std::string(1, static_cast<char>(c.key));
         EXPECT_EQ(selectWith(names.list, console), -2);
         EXPECT_EQ(names.list.cursor + 1, c.wantEntry);
         EXPECT_EQ(names.list.top + 1, c.wantFirst);
@@ -131,6 +144,21 @@ TEST(ListView, KeysMoveByLineAndByPage) {
                 << row;
         EXPECT_EQ(screenRow(screen, 4), "Num. ----<メニュー名>----");
     }
+}
+
+TEST(ListView, DrawSetsTheKeyLineAndNotesGoOverTheLastLineOn24Rows) {
+    NameList names;
+    FakeConsole console;
+    console.rows = 24;
+    ScopedConsoleDevice scope(console);
+    drawListView(names.list);
+    EXPECT_EQ(console.keyLine, ListKeyHint);
+    showNote("見つかりません.");
+    ScreenModel screen;
+    feedScreen(screen, console.output);
+    EXPECT_EQ(screenRow(screen, 24), "    見つかりません.");
+    EXPECT_EQ(screenAttribute(screen, 24, 5), CellAttribute::Red);
+    EXPECT_EQ(screenRow(screen, 25), "");
 }
 
 TEST(ListView, OneDownKeyRewritesTwoLines) {
@@ -303,6 +331,31 @@ TEST(ListView, SearchIsTypedOnTheNoteRow) {
     EXPECT_TRUE(screen.cursorVisible);
     EXPECT_EQ(screen.row, 24);
     EXPECT_EQ(screen.column, 12);
+}
+
+TEST(ListView, On24RowsTheSearchStandsOverTheLastLineWhichComesBack) {
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string row24;
+    };
+    const Case cases[] = {
+        {"the prompt over line 20", "/AB", "    検索:[AB"},
+        {"line 20 back after Escape", "/AB\x1b", "  20 NAME20"},
+        {"not found: the note over line 20", "/QQQ\r", "    見つかりません."},
+        {"line 20 back with the next key", "/QQQ\r\n", "  20 NAME20"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NameList names;
+        FakeConsole console(c.keys);
+        console.rows = 24;
+        ScreenModel screen = afterKeys(names, 1, 1, console);
+        EXPECT_EQ(screenText(screen, 24, 1, static_cast<int>(c.row24.size())), c.row24);
+        EXPECT_EQ(screenRow(screen, 25), "");
+    }
+    // After the search the key line is the list's again.
+    EXPECT_STREQ(currentKeyHint(), ListKeyHint);
 }
 
 // Entries that point into configuration fields are read no further than

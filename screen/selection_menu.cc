@@ -1,7 +1,9 @@
 #include "screen/selection_menu.h"
 
 #include "console/console.h"
+#include "screen/key_line.h"
 #include "screen/keys.h"
+#include "screen/note.h"
 #include "screen/shown_text.h"
 
 const char* const MenuItemLabels[MaxMenuItems] = {
@@ -86,6 +88,9 @@ void drawSelectionMenu(SelectionMenu& menu) {
         }
     }
     printHighlight(menu);
+    setMenuKeyHint(menu.count);
+    // The first row below the items stays empty: a note finds room there.
+    placeNotesAt(static_cast<int16_t>(menu.count + FirstItemRow));
 }
 
 int16_t selectFromMenu(SelectionMenu& menu) {
@@ -100,6 +105,10 @@ int16_t selectFromMenu(SelectionMenu& menu) {
             if (menu.cursor + 1 < menu.count) ++menu.cursor;
         } else if (key == KeyUp) {
             if (menu.cursor != 0) --menu.cursor;
+        } else if (key == KeyHome) {
+            menu.cursor = 0;
+        } else if (key == KeyEnd) {
+            if (menu.count > 0) menu.cursor = static_cast<int16_t>(menu.count - 1);
         } else if (key == KeyReturn) {
             return menu.cursor;
         } else if (key == KeyEscape) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "screen/keys.h"
+#include "screen/note.h"
 #include "testing/fake_console.h"
 #include "testing/screen_model.h"
 
@@ -114,6 +116,52 @@ TEST(SelectionMenu, KeysMoveAndChoose) {
             EXPECT_TRUE(console.keysUsedUp());
         }
     }
+}
+
+TEST(SelectionMenu, HomeAndEndGoToTheFirstAndLastItem) {
+    struct Case {
+        int16_t cursor;
+        int16_t key;
+        int16_t count;
+        int16_t moved;
+    };
+    const Case cases[] = {
+        {2, KeyHome, 4, 0},  {0, KeyEnd, 4, 3},   {16, KeyHome, 17, 0},
+        {5, KeyEnd, 17, 16}, {3, KeyEnd, 4, 3},   {1, KeyPageDown, 4, 1},  // page keys: lists only
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << c.key << " from " << c.cursor);
+        SelectionMenu menu = menuOf(c.count == 17 ? SeventeenItems : FourItems);
+        menu.cursor = menu.shownCursor = c.cursor;
+        FakeConsole console;
+        console.typeTerminalKey(c.key);
+        console.keys += '\r';
+        EXPECT_EQ(selectWith(menu, console), c.moved);
+    }
+}
+
+TEST(SelectionMenu, DrawSetsTheKeyLineAndTheRowForNotes) {
+    FakeConsole console;
+    ScopedConsoleDevice scope(console);
+    SelectionMenu four = menuOf(FourItems);
+    drawSelectionMenu(four);
+    EXPECT_NE(console.keyLine.find("0-3 項目"), std::string::npos) << console.keyLine;
+    SelectionMenu seventeen = menuOf(SeventeenItems);
+    drawSelectionMenu(seventeen);
+    EXPECT_NE(console.keyLine.find("0-9 A-G 項目"), std::string::npos) << console.keyLine;
+    // On 24 rows a note goes to row 22, the first empty row below item 16;
+    // on 25 it stays on row 25, byte for byte as the raw face has it.
+    console.rows = 24;
+    console.output.clear();
+    showNote("N");
+    ScreenModel screen;
+    feedScreen(screen, console.output);
+    EXPECT_EQ(screenRow(screen, 22), "    N");
+    EXPECT_EQ(screenAttribute(screen, 22, 5), CellAttribute::Red);
+    console.rows = 25;
+    console.output.clear();
+    showNote("N");
+    EXPECT_EQ(console.output, "\x1b[25;5H\x1b[31mN\x1b[0m");
 }
 
 TEST(SelectionMenu, OneDownKeyRewritesTwoLabelsAndThePrompt) {

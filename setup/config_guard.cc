@@ -8,6 +8,7 @@
 #include "setup/setup_config.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
+#include "store/dos_names.h"
 #include "store/file_fault.h"
 #include "store/file_names.h"
 
@@ -25,6 +26,9 @@ DiskImage now;
 
 char leaving[512];
 
+// The name ORBIT.CNF has in this folder, found as DOS finds it.
+char configName[PathLimit] = "ORBIT.CNF";
+
 void tell(const char* format, const char* a, const char* b) {
     char line[512];
     std::snprintf(line, sizeof line, format, a, b);
@@ -33,7 +37,7 @@ void tell(const char* format, const char* a, const char* b) {
 
 // Reads ORBIT.CNF as it is now. 0, or -1 when it is there but unreadable.
 int16_t readDisk(DiskImage& image) {
-    image.exists = readConfigurationImage(ConfigFileName, image.bytes, &image.size) >= 0;
+    image.exists = readConfigurationImage(configName, image.bytes, &image.size) >= 0;
     return image.exists || lastLoadFault() == ENOENT ? 0 : -1;
 }
 
@@ -49,7 +53,11 @@ bool sameImage(const DiskImage& a, const DiskImage& b) {
 int16_t openConfiguration(int64_t& fileSize) {
     fileSize = -1;
     leaving[0] = '\0';
-    if (lockConfiguration(ConfigFileName) != 0) {
+    if (findDosName(ConfigFileName, configName, sizeof configName) != 0) {
+        tell("setup: %s と大文字・小文字だけが違うファイルが複数あります: %s", ConfigFileName, configName);
+        return -1;
+    }
+    if (lockConfiguration(configName) != 0) {
         char holder[32];
         if (lastLockFault() == EWOULDBLOCK && lockHolder() != 0) {
             std::snprintf(holder, sizeof holder, "%ld", lockHolder());
@@ -62,7 +70,7 @@ int16_t openConfiguration(int64_t& fileSize) {
         return -1;
     }
     int64_t size = 0;
-    if (loadConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo, &size) == 0) {
+    if (loadConfiguration(configName, Host, Menus, Boards, BoardIo, &size) == 0) {
         fileSize = size;
     } else if (lastLoadFault() != ENOENT) {
         tell("setup: %sを読み込めません(%s).", ConfigFileName, faultText(lastLoadFault()));
@@ -87,7 +95,7 @@ int16_t saveConfigurationChecked(const char*& note) {
         note = "他のプログラムがORBIT.CNFを変更しました. もう一度保存すると上書きします.";
         return -1;
     }
-    int16_t result = saveConfiguration(ConfigFileName, Host, Menus, Boards, BoardIo);
+    int16_t result = saveConfiguration(configName, Host, Menus, Boards, BoardIo);
     const SaveOutcome& outcome = lastSaveOutcome();
     if (outcome.replaced) {
         seen.exists = true;
@@ -96,7 +104,7 @@ int16_t saveConfigurationChecked(const char*& note) {
     }
     if (outcome.backupFault != 0) {
         char backup[PathLimit];
-        if (siblingName(ConfigFileName, "BAK", backup, sizeof backup) != 0) std::strcpy(backup, "BAK");
+        if (siblingName(configName, "BAK", backup, sizeof backup) != 0) std::strcpy(backup, "BAK");
         std::snprintf(leaving, sizeof leaving, "setup: %sを作れませんでした(%s).", backup,
                       faultText(outcome.backupFault));
     }

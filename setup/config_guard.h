@@ -4,11 +4,13 @@
 
 #include <cstdint>
 
-// Locks ORBIT.CNF and loads it over the configuration in memory (a missing
-// file leaves the defaults); `fileSize` receives the whole file's size, -1
+// Finds ORBIT.CNF as DOS finds it (orbit.cnf when there is no ORBIT.CNF;
+// the run then loads and saves under that name), locks it and loads it over
+// the configuration in memory (a missing file leaves the defaults); `fileSize` receives the whole file's size, -1
 // when there is none. -1 after one line on standard error naming the file
-// and why, when another run holds the lock or the file is there but cannot
-// be read: setup must not start.
+// and why, when another run holds the lock, the file is there but cannot
+// be read, or two names differ from ORBIT.CNF only in case: setup must not
+// start.
 int16_t openConfiguration(int64_t& fileSize);
 
 // Saves the configuration, unless ORBIT.CNF on disk is no longer what was

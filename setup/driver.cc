@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "console/console.h"
+#include "screen/key_line.h"
 #include "screen/keys.h"
 #include "screen/note.h"
 #include "setup/board_screens.h"
@@ -13,6 +14,7 @@
 #include "setup/setup_config.h"
 #include "store/config_file.h"
 #include "store/dos.h"
+#include "store/sjis.h"
 
 SelectionMenu MainMenu;
 SelectionMenu ExitMenu;
@@ -50,11 +52,21 @@ constexpr int16_t SaveYes = 1;
 const char* const ChangedHint = "変更があります. 保存していません.";
 const char* const UnchangedHint = "変更はありません.";
 
+// Key lines: Escape in the main menu opens the exit dialogue; the dialogue
+// says whether there are unsaved changes and what each answer does, and
+// so does the save question, where "いいえ" and Escape leave unsaved.
+const char* const MainMenuKeyHint = "↑↓ 移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了";
+const char* const ExitAnswersHint = "  0 続ける  1 保存して終了  2 保存せず終了";
+const char* const SaveKeyHint = "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了";
+constexpr size_t HintBufferSize = 160;
+
 // The image of the configuration as loaded, to tell unsaved changes.
 char LoadedImage[ConfigFileSize];
 char NoteText[DirectoryBufferSize + 160];
 // The note about the loaded file, shown with the first main menu.
 const char* LoadNote = nullptr;
+// The key line of the first main menu.
+const char* FirstHint = nullptr;
 // Whether prepareSetup has run and runSetup is still to come.
 bool Prepared = false;
 
@@ -83,10 +95,14 @@ bool savedAtExit = false;
 bool runExitDialogue(const char*& saveFailed) {
     saveFailed = nullptr;
     drawSelectionMenu(ExitMenu);
+    char hint[HintBufferSize];
+    std::snprintf(hint, sizeof hint, "%s%s", exitDialogueHint(), ExitAnswersHint);
+    setKeyHint(hint);
     int16_t choice = selectFromMenu(ExitMenu);
     if (choice == LeaveWithoutSaving) return true;
     if (choice != SaveAndLeave) return false;
     drawSelectionMenu(SaveMenu);
+    setKeyHint(SaveKeyHint);
     if (selectFromMenu(SaveMenu) != SaveYes) return true;
     if (saveConfigurationChecked(saveFailed) != 0) return false;
     savedAtExit = true;
@@ -118,8 +134,23 @@ const char* loadedFileNote(int64_t fileSize) {
 const char* missingFileHint() {
     char directory[DirectoryBufferSize];
     dosServices().currentDirectory(directory, sizeof directory);
-    std::snprintf(NoteText, sizeof NoteText, "%sがありません. 初期値で始めます. 保存すると%s\\%sを作ります.",
-                  ConfigFileName, directory, ConfigFileName);
+    char path[DirectoryBufferSize + 16];
+    std::snprintf(path, sizeof path, "%s\\%s", directory, ConfigFileName);
+    int length = std::snprintf(NoteText, sizeof NoteText, "%sがないので初期値で始めます. 保存先: ",
+                               ConfigFileName);
+    // The end of the path says the most: a path too long for the key line
+    // keeps its last characters behind "...".
+    size_t room = static_cast<size_t>(KeyHintColumns - length);
+    size_t pathLength = std::strlen(path);
+    if (pathLength > room) {
+        const char* tail = path + pathLength - (room - 3);
+        // Start on a whole character: step from the front over lead bytes.
+        const char* at = path;
+        while (at < tail) at += isLeadByte(static_cast<unsigned char>(*at)) && at[1] != '\0' ? 2 : 1;
+        std::snprintf(NoteText + length, sizeof NoteText - length, "...%s", at);
+    } else {
+        std::snprintf(NoteText + length, sizeof NoteText - length, "%s", path);
+    }
     return NoteText;
 }
 
@@ -210,6 +241,8 @@ int prepareSetup() {
     assembleConfigurationImage(Host, Menus, Boards, BoardIo, LoadedImage);
     // A short or long file is said on the main menu until its next full redraw.
     LoadNote = loadedFileNote(fileSize);
+    // Without a file the first key line says so, and where a save puts it.
+    FirstHint = fileSize < 0 ? missingFileHint() : MainMenuKeyHint;
     Prepared = true;
     return 0;
 }
@@ -225,11 +258,16 @@ int runSetup() {
     } locked;
     showBanner();
     const char* note = LoadNote;
+    const char* firstHint = FirstHint;
     prepareMenus();
 
     bool drawMain = true;
     for (;;) {
-        if (drawMain) drawSelectionMenu(MainMenu);
+        if (drawMain) {
+            drawSelectionMenu(MainMenu);
+            setKeyHint(firstHint);
+            firstHint = MainMenuKeyHint;
+        }
         drawMain = true;
         if (note != nullptr) {
             showNote(note);
@@ -247,6 +285,7 @@ int runSetup() {
             // The edits stay in memory and ORBIT.CNF as it was; the operator
             // is told and goes on with the main menu.
             drawSelectionMenu(MainMenu);
+            setKeyHint(MainMenuKeyHint);
             showNote(saveFailed);
             drawMain = false;
         }

@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "screen/key_line.h"
 #include "setup/setup_config.h"
 #include "store/config_file.h"
 #include "testing/fake_console.h"
@@ -212,8 +213,21 @@ TEST_F(Driver, ShortOrLongFileIsSaidUntilTheNextFullRedraw) {
 }
 
 TEST_F(Driver, MissingFileHintSaysWhereTheSaveCreatesIt) {
-    dos.directory = "Z:\\HOME\\BBS";
-    EXPECT_STREQ(missingFileHint(), "ORBIT.CNFがありません. 初期値で始めます. 保存するとZ:\\HOME\\BBS\\ORBIT.CNFを作ります.");
+    const struct {
+        const char* directory;
+        const char* hint;
+    } cases[] = {
+        {"Z:\\HOME\\BBS", "ORBIT.CNFがないので初期値で始めます. 保存先: Z:\\HOME\\BBS\\ORBIT.CNF"},
+        // Too long for the key line: the end of the path stays, on a whole
+        // character (the cut would fall on the trail byte of "掲").
+        {"Z:\\HOME\\電子掲示板ログファイル\\LOG",
+         "ORBIT.CNFがないので初期値で始めます. 保存先: ...示板ログファイル\\LOG\\ORBIT.CNF"},
+    };
+    for (const auto& c : cases) {
+        dos.directory = c.directory;
+        EXPECT_STREQ(missingFileHint(), c.hint);
+        EXPECT_LE(std::strlen(missingFileHint()), static_cast<size_t>(KeyHintColumns));
+    }
 }
 
 TEST_F(Driver, ExitDialogueKnowsWhetherAnythingIsUnsaved) {
@@ -239,6 +253,32 @@ TEST_F(Driver, ExitDialogueKnowsWhetherAnythingIsUnsaved) {
             TearDown();
             SetUp();
         }
+    }
+}
+
+TEST_F(Driver, KeyLinesSayWhatTheKeysAndAnswersDo) {
+    const struct {
+        const char* what;
+        bool withFile;
+        std::string keys;  // the run breaks off where they end
+        const char* hint;  // the key line then
+    } cases[] = {
+        {"first main menu without a file", false, "", "ORBIT.CNFがないので初期値で始めます. 保存先: "},
+        {"first main menu with a file", true, "", "Enter 決定  Esc 終了"},
+        {"main menu again", false, "\x1b\x1b", "Enter 決定  Esc 終了"},
+        {"exit dialogue", true, "\x1b", "変更はありません.  0 続ける  1 保存して終了  2 保存せず終了"},
+        {"exit dialogue after a change", true, "3\r\r4\r\x1b\x1b\x1b", "変更があります. 保存していません.  0 続ける"},
+        {"save question", true, "\x1b" "1\r", "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了"},
+        {"board list", true, "3\r", "PgUp PgDn 頁"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dos.files.clear();
+        if (c.withFile) dos.files["ORBIT.CNF"] = freshDefaultsImage("Z:\\BBS");
+        run(c.keys);
+        EXPECT_NE(std::string(currentKeyHint()).find(c.hint), std::string::npos) << currentKeyHint();
+        TearDown();
+        SetUp();
     }
 }
 

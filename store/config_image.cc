@@ -44,7 +44,10 @@ ImageRead readConfigurationImage(ConfigurationRecords& records, std::string& nam
     char found[256];
     name = ConfigFileName;
     fileSize = 0;
-    if (findDosName(ConfigFileName, found, sizeof found) != 0) return ImageRead::Ambiguous;
+    if (findDosName(ConfigFileName, found, sizeof found) != 0) {
+        name = found;  // the names that differ only in case
+        return ImageRead::Ambiguous;
+    }
     name = found;
     FileStatus status;
     if (dosServices().fileStatus(found, true, status) != 0) return ImageRead::Missing;
@@ -60,7 +63,10 @@ std::string imageReadMessage(ImageRead result, const std::string& name, int64_t 
     case ImageRead::Read:
         return "";
     case ImageRead::Ambiguous:
-        return "ORBIT.CNF と大文字小文字だけが違うファイルが二つ以上あります。";
+    {
+        std::string message = "ORBIT.CNF と大文字・小文字だけが違うファイルが複数あります: ";
+        return message.append(name);
+    }
     case ImageRead::Missing:
         return name + " がありません。";
     case ImageRead::NotAFile:

@@ -34,7 +34,7 @@ enum class ImageRead { Read, Ambiguous, Missing, NotAFile, Unreadable, WrongSize
 
 // Finds ORBIT.CNF as DOS does and reads it whole into `records`; only a
 // regular file of exactly ConfigFileSize bytes is Read. `name` receives the
-// name found, `fileSize` the size of the file.
+// name found (Ambiguous: the names that differ only in case), `fileSize` the size of the file.
 ImageRead readConfigurationImage(ConfigurationRecords& records, std::string& name, int64_t& fileSize);
 
 // The CP932 line that tells the user why the file cannot be examined.

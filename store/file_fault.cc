@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 const char* faultText(int cause) {
     switch (cause) {
@@ -28,8 +29,10 @@ const char* faultText(int cause) {
     case ETXTBSY: return "使用中です";
     default: break;
     }
-    // Anything else by its number; the buffer serves one message at a time.
-    static char other[32];
-    std::snprintf(other, sizeof other, "エラー番号 %d", cause);
+    // Anything else in the system's words and by its number; the buffer
+    // serves one message at a time. The words are the C locale's (only the
+    // character type of the user's locale is ever taken): plain ASCII.
+    static char other[160];
+    std::snprintf(other, sizeof other, "%s (エラー番号 %d)", std::strerror(cause), cause);
     return other;
 }

@@ -4,6 +4,8 @@
 # (through setpriv) the files and folders of other users.
 # Usage: bash store/safety_program_test.sh CONVERT SETUP
 set -u
+# The programs' own CP932 bytes, whatever the caller's locale.
+export LC_ALL=C
 examples=$(realpath examples)
 work=$(mktemp -d)
 chmod 755 "$work"

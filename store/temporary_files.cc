@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int Slots = 2;
+constexpr int Slots = 3;  // the three sources of decompile
 char names[Slots][PathLimit];
 volatile sig_atomic_t inUse[Slots];
 

@@ -2,7 +2,7 @@
 // signal can remove them before the process ends.
 #pragma once
 
-// Records `name` as being written (at most two at a time).
+// Records `name` as being written (at most three at a time).
 void noteTemporaryFile(const char* name);
 // The file is renamed into place or removed: no longer ours to remove.
 void forgetTemporaryFile(const char* name);

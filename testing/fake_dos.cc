@@ -112,9 +112,14 @@ int16_t FakeDos::removeFile(const char* name) {
     return 0;
 }
 
-bool FakeDos::fileExists(const char* name) { return files.count(name) != 0; }
+bool FakeDos::fileExists(const char* name) { return files.count(name) != 0 || notRegular.count(name) != 0; }
 
-int16_t FakeDos::openFileNoWait(const char* name, int16_t mode) { return openFile(name, mode); }
+int16_t FakeDos::openFileNoWait(const char* name, int16_t mode) {
+    if (!notRegular.count(name)) return openFile(name, mode);
+    if (failsNow(opens, failOpen)) return NoHandle;
+    handles[nextHandle] = {name, 0, false};
+    return nextHandle++;
+}
 
 int16_t FakeDos::openOrCreateFile(const char* name, uint32_t) {
     if (!files.count(name)) {
@@ -128,6 +133,10 @@ int16_t FakeDos::openOrCreateFile(const char* name, uint32_t) {
 }
 
 int16_t FakeDos::fileStatus(const char* name, bool, FileStatus& status) {
+    if (notRegular.count(name)) {
+        status = FileStatus{};
+        return 0;  // of kind Other
+    }
     if (!files.count(name)) return failWith(ENOENT);
     status = FileStatus{};
     status.kind = FileKind::Regular;
@@ -179,6 +188,7 @@ int16_t FakeDos::lockFile(int16_t handle) {
 int16_t FakeDos::listFolder(const char*, std::vector<std::string>& names) {
     names.clear();
     for (const auto& [name, data] : files) names.push_back(name);
+    for (const std::string& name : notRegular) names.push_back(name);
     return 0;
 }
 

@@ -19,6 +19,7 @@ struct FakeDos final : DosServices {
 
     std::map<std::string, std::string> files;   // name -> contents
     std::set<std::string> readOnly;             // names that refuse writing
+    std::set<std::string> notRegular;           // names of FIFOs or devices: they open, they are no files
     std::map<int16_t, OpenFile> handles;
     int16_t nextHandle = 5;
     std::string directory = "Z:\\BBS";          // what currentDirectory reports

@@ -1,0 +1,76 @@
+#include "convert/source_encoding.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t HighBits = 0x8080808080808080ull;
+
+// Starts a sequence at lead byte `lead`. False when no sequence starts so.
+bool startSequence(Utf8Scan& scan, unsigned char lead) {
+    scan.low = 0x80;
+    scan.high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        scan.pending = 1;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        // No overlong forms, no surrogates.
+        scan.pending = 2;
+        if (lead == 0xE0) scan.low = 0xA0;
+        if (lead == 0xED) scan.high = 0x9F;
+        scan.longSequence = true;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        // No overlong forms, nothing beyond U+10FFFF.
+        scan.pending = 3;
+        if (lead == 0xF0) scan.low = 0x90;
+        if (lead == 0xF4) scan.high = 0x8F;
+        scan.longSequence = true;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void scanUtf8(Utf8Scan& scan, const unsigned char* bytes, size_t count) {
+    size_t i = 0;
+    while (scan.valid && i < count) {
+        if (scan.pending > 0) {
+            unsigned char next = bytes[i++];
+            if (next < scan.low || next > scan.high) {
+                scan.valid = false;
+                return;
+            }
+            scan.low = 0x80;
+            scan.high = 0xBF;
+            --scan.pending;
+            continue;
+        }
+        // Plain ASCII goes eight bytes at a time.
+        while (i + 8 <= count) {
+            uint64_t word;
+            std::memcpy(&word, bytes + i, sizeof word);
+            if ((word & HighBits) != 0) break;
+            i += 8;
+        }
+        if (i >= count) break;
+        unsigned char byte = bytes[i++];
+        if (byte < 0x80) continue;
+        if (!startSequence(scan, byte)) scan.valid = false;
+    }
+}
+
+bool isUtf8Text(const Utf8Scan& scan) {
+    return scan.valid && scan.pending == 0 && scan.longSequence;
+}
+
+bool startsWithUtf8Character(const unsigned char* bytes, size_t count) {
+    if (count == 0) return false;
+    if (bytes[0] < 0x80) return true;
+    Utf8Scan scan;
+    if (!startSequence(scan, bytes[0])) return false;
+    size_t length = static_cast<size_t>(scan.pending) + 1;
+    if (count < length) return false;
+    scanUtf8(scan, bytes + 1, length - 1);
+    return scan.valid && scan.pending == 0;
+}
