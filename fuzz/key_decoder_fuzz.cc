@@ -1,9 +1,11 @@
 // Terminal key bytes as any reads with any pauses between them: the decoder
-// must hold no more than a key's worth, decide everything at a pause, never
-// give the code 0, never swallow a Ctrl-C or a Return, and decide the same
-// whatever the reads' sizes between two pauses.
+// must hold no more than a key's worth, decide everything at a pause, give
+// only PC-98 key codes (never 0) and the terminal's own keys, never swallow a
+// Ctrl-C or a Return, and decide the same whatever the reads' sizes between
+// two pauses.
 #include <string>
 
+#include "console/console.h"
 #include "console/key_decoder.h"
 #include "fuzz/fuzz_support.h"
 
@@ -35,7 +37,7 @@ TerminalCaps capsOfChoice(uint8_t choice) {
 constexpr size_t MostHeld = 64;
 
 struct Decoded {
-    std::string codes;
+    std::u16string codes;
     bool breakTyped = false;
 };
 
@@ -47,7 +49,7 @@ Decoded decode(const TerminalCaps& caps, const char* encoding, const uint8_t* da
     FUZZ_CHECK(openKeyDecoder(decoder, caps, encoding) == 0);
     Decoded result;
     auto collect = [&] {
-        while (keyCodeReady(decoder)) result.codes += static_cast<char>(takeKeyCode(decoder));
+        while (keyCodeReady(decoder)) result.codes += static_cast<char16_t>(takeKeyCode(decoder));
     };
     forEachRead(data, size, [&](const DeviceRead& read) {
         size_t step = bytesAtOnce == 0 ? read.count : bytesAtOnce;
@@ -82,7 +84,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Decoded byByte = decode(caps, encoding, data + 1, size - 1, 1);
     FUZZ_CHECK(whole.codes == byByte.codes && whole.breakTyped == byByte.breakTyped);
 
-    FUZZ_CHECK(whole.codes.find('\0') == std::string::npos);
+    // A PC-98 key code 1 to 255, or one of the terminal's own keys.
+    for (char16_t code : whole.codes)
+        FUZZ_CHECK((code >= 1 && code <= 0xFF) || (code >= TerminalKeyHome && code <= TerminalKeyPageDown));
     size_t returnsTyped = 0;
     bool interruptTyped = false;
     forEachRead(data + 1, size - 1, [&](const DeviceRead& read) {
@@ -93,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     });
     FUZZ_CHECK(whole.breakTyped == interruptTyped);
     size_t returnsDecoded = 0;
-    for (char code : whole.codes) returnsDecoded += code == '\r';
+    for (char16_t code : whole.codes) returnsDecoded += code == u'\r';
     FUZZ_CHECK(returnsDecoded >= returnsTyped);
     return 0;
 }
