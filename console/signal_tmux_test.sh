@@ -2,7 +2,8 @@
 # Every signal that ends setup or convert on a real terminal leaves it as it
 # was: setup runs under tmux, gets each signal, and the modes (`stty -a`)
 # after the run equal those before, the cursor is shown and the exit status
-# is the one the signal gives. SIGPIPE and SIGXFSZ do not end the programs.
+# is the one the signal gives, and its folder holds nothing new. SIGPIPE
+# and SIGXFSZ do not end the programs.
 # Usage: bash console/signal_tmux_test.sh <convert> <setup>
 set -u
 
@@ -70,6 +71,8 @@ for entry in INT:130 HUP:129 TERM:143 QUIT:131 ABRT:134 SEGV:139 BUS:135 FPE:136
     [ "$status" = "${entry##*:}" ] || fail "SIG$signal: status $status, wanted ${entry##*:}"
     check_terminal "SIG$signal"
     check_screen_back "SIG$signal"
+    # Its lock file went with it.
+    [ -z "$(ls -A "$scratch/work")" ] || fail "SIG$signal: left in the folder: $(ls -A "$scratch/work")"
 done
 
 # SIGPIPE and SIGXFSZ are ignored: setup goes on taking keys.

@@ -168,8 +168,13 @@ int16_t startConsole(ConsoleUse use) {
         return 0;
     }
     if (isTerminal(STDIN_FILENO)) return startFullScreen(true);
-    // Keys from a pipe: the raw face, unless the screen is a terminal.
-    if (!isTerminal(STDOUT_FILENO)) return 0;
+    // Keys from a pipe: the raw face, unless the screen is a terminal. With
+    // no screen to give back, INT, TERM and HUP end it at once, as they end
+    // convert, its files removed first.
+    if (!isTerminal(STDOUT_FILENO)) {
+        endOnBreakSignals();
+        return 0;
+    }
     return startFullScreen(false);
 }
 

@@ -212,7 +212,11 @@ void catchFatalSignals() {
 }
 
 void endOnBreakSignals() {
-    for (int number : BreakSignals) installHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
+    for (int number : BreakSignals) {
+        struct sigaction current;
+        if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        installHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
+    }
 }
 
 void setFatalSignalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }

@@ -63,7 +63,8 @@ void drainWakeDescriptor();
 void catchFatalSignals();
 
 // For a program without a screen (convert): SIGINT, SIGTERM and SIGHUP end
-// it as the fatal signals do, after the clean-up.
+// it as the fatal signals do, after the clean-up. One that the program was
+// started with ignored (nohup, a background job) stays ignored.
 void endOnBreakSignals();
 
 // What the fatal-signal handler calls before it restores the terminal; it

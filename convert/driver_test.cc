@@ -145,7 +145,7 @@ TEST(RunConvert, AFailingSourceWritesNothing) {
 TEST(RunConvert, LaterSourcesAreNotReadAfterAFault) {
     DriverRun run(GoodHost, "F1\n", nullptr);  // BBS.TXT missing would say so if opened
     EXPECT_EQ(runConvert(), ConvertFailed);
-    EXPECT_EQ(run.dos.opens, 2);
+    EXPECT_EQ(run.dos.opens, 3);  // the lock's look at ORBIT.CNF, HOST.TXT, MENU.TXT
     EXPECT_EQ(run.console.output.find("BBS.TXT"), std::string::npos);
 }
 
@@ -191,7 +191,7 @@ TEST(RunConvert, MissingTableMemoryEndsTheRun) {
         EXPECT_EQ(run.console.output, Banner + "メモリが足りません.\nORBIT.CNFは更新されませんでした。\n");
         EXPECT_EQ(run.dos.allocations, 2);  // both tables asked for
         EXPECT_EQ(run.dos.liveBlocks, 0);
-        EXPECT_EQ(run.dos.opens, 0);
+        EXPECT_EQ(run.dos.opens, 1);  // only the lock's look at ORBIT.CNF: no source
     }
 }
 

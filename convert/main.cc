@@ -6,9 +6,17 @@
 #include "console/message_console.h"
 #include "console/terminal_mode.h"
 #include "convert/driver.h"
+#include "store/config_lock.h"
 #include "store/temporary_files.h"
 
 namespace {
+
+// What a signal that ends the run removes: the temporary file of a save
+// being written, then the lock file.
+void removeFilesOfTheRun() {
+    removeTemporaryFileNow();
+    removeLockFileNow();
+}
 
 const ProgramDescription Convert = {
     "orbit-convert",
@@ -27,9 +35,9 @@ const ProgramDescription Convert = {
 int main(int argc, char** argv) {
     int status = takeStandardArguments(argc, argv, Convert);
     if (status >= 0) return status;
-    // A signal that ends convert removes the temporary file of a save being
-    // written; INT, TERM and HUP end it the same way.
-    setFatalSignalCleanup(removeTemporaryFileNow);
+    // A signal that ends convert removes the files of the run; INT, TERM
+    // and HUP end it the same way.
+    setFatalSignalCleanup(removeFilesOfTheRun);
     catchFatalSignals();
     endOnBreakSignals();
     startMessageConsole();

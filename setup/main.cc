@@ -13,6 +13,7 @@
 #include "setup/config_guard.h"
 #include "setup/driver.h"
 #include "store/config_file.h"
+#include "store/config_lock.h"
 #include "store/dos_names.h"
 #include "store/temporary_files.h"
 
@@ -27,6 +28,13 @@ constexpr int SignalBase = 128;
 const char* const InterruptedLine = "setup: 中断しました. ORBIT.CNFは保存していません.";
 const char* const NotSavedLine = "setup: ORBIT.CNFは保存せずに終了しました.";
 const char* const SavedLine = "setup: ORBIT.CNFを保存しました: ";
+
+// What a fatal signal removes: the temporary file of a save being written,
+// then the lock file.
+void removeFilesOfTheRun() {
+    removeTemporaryFileNow();
+    removeLockFileNow();
+}
 
 // The path of ORBIT.CNF in the current directory, as the system names it
 // (the file saved, in whatever case of its name it stands there).
@@ -59,8 +67,11 @@ const ProgramDescription Setup = {
 int main(int argc, char** argv) {
     int arguments = takeStandardArguments(argc, argv, Setup);
     if (arguments >= 0) return arguments;
-    // A fatal signal removes the temporary file of a save being written.
-    setFatalSignalCleanup(removeTemporaryFileNow);
+    // From before the lock is taken, a signal that ends setup removes its
+    // files; the screen's own handling of INT, TERM and HUP follows with it.
+    setFatalSignalCleanup(removeFilesOfTheRun);
+    catchFatalSignals();
+    endOnBreakSignals();
     int prepared = prepareSetup();
     if (prepared != 0) return prepared;
     if (startConsole(ConsoleUse::FullScreen) != 0) {

@@ -1,6 +1,9 @@
 #include "store/config_lock.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +20,7 @@ constexpr int MostAttempts = 8;
 int16_t heldHandle = NoHandle;
 bool removeOnUnlock = false;
 char heldName[PathLimit];
+volatile sig_atomic_t lockFileHeld = 0;  // heldName is ours to remove
 int fault = 0;
 long holder = 0;
 
@@ -36,16 +40,40 @@ long readHolder(int16_t handle) {
     return end != text && id > 0 ? id : 0;
 }
 
+// Whether another run holds the lock of `name`, found by taking it and
+// letting it go at once; the holder is noted. `holdsId`: the file is a lock
+// file with the holder's id in it. A file that cannot be opened or locked
+// holds no run's lock.
+bool lockedByAnother(const char* name, bool holdsId) {
+    DosServices& dos = dosServices();
+    int16_t handle = dos.openFileNoWait(name, AccessRead);
+    if (handle == NoHandle) return false;
+    bool held = dos.lockFile(handle) != 0 && errno == EWOULDBLOCK;
+    if (held && holdsId) holder = readHolder(handle);
+    if (held && holder == 0) holder = dos.lockHolderOf(handle);
+    closeFile(handle);
+    return held;
+}
+
 // Locks the configuration file itself, for a folder that refuses new files.
+// A run of another user that may make the lock file holds that instead:
+// each kind of run takes its own lock first and then looks at the other's,
+// so that two runs never both go on.
 int16_t lockTheFileItself(const char* target) {
     DosServices& dos = dosServices();
     int16_t handle = dos.openFileNoWait(target, AccessRead);
-    if (handle == NoHandle) return errno == ENOENT ? 0 : refuse(errno);  // nothing to protect
-    if (dos.lockFile(handle) != 0) {
+    if (handle == NoHandle && errno != ENOENT) return refuse(errno);
+    if (handle != NoHandle && dos.lockFile(handle) != 0) {
         int cause = errno;
+        if (cause == EWOULDBLOCK) holder = dos.lockHolderOf(handle);
         closeFile(handle);
         return refuse(cause);
     }
+    if (lockedByAnother(heldName, true)) {
+        if (handle != NoHandle) closeFile(handle);
+        return refuse(EWOULDBLOCK);
+    }
+    // Without a file there is nothing to protect (and nothing can be made).
     heldHandle = handle;
     removeOnUnlock = false;
     return 0;
@@ -72,7 +100,10 @@ int16_t lockConfiguration(const char* fileName) {
         if (handle == NoHandle) return lockTheFileItself(target);
         if (dos.lockFile(handle) != 0) {
             int cause = errno;
+            // A holder that has not yet written its id is found in the
+            // system's list of locks.
             if (cause == EWOULDBLOCK) holder = readHolder(handle);
+            if (cause == EWOULDBLOCK && holder == 0) holder = dos.lockHolderOf(handle);
             // A lock file of the holder's stays; one that we made in vain goes.
             if (cause != EWOULDBLOCK && created) dos.removeFile(heldName);
             closeFile(handle);
@@ -98,6 +129,12 @@ int16_t lockConfiguration(const char* fileName) {
             closeFile(handle);  // removed by its holder meanwhile: try the new one
             continue;
         }
+        // A run that could not make a lock file holds the file itself.
+        if (lockedByAnother(target, false)) {
+            if (created) dos.removeFile(heldName);
+            closeFile(handle);
+            return refuse(EWOULDBLOCK);
+        }
         // The holder's id, for the message of a run that finds it locked; a
         // lock without it is a lock all the same.
         char text[24];
@@ -105,6 +142,7 @@ int16_t lockConfiguration(const char* fileName) {
         if (writeBlock(handle, text, 0) == 0) writeBlock(handle, text, static_cast<uint16_t>(length));
         heldHandle = handle;
         removeOnUnlock = true;
+        lockFileHeld = 1;
         return 0;
     }
     return refuse(EAGAIN);
@@ -115,9 +153,14 @@ long lockHolder() { return holder; }
 
 void unlockConfiguration() {
     if (heldHandle == NoHandle) return;
+    lockFileHeld = 0;
     // Removed while still locked, so no run ever locks a removed file.
     if (removeOnUnlock) dosServices().removeFile(heldName);
     closeFile(heldHandle);
     heldHandle = NoHandle;
     removeOnUnlock = false;
+}
+
+void removeLockFileNow() {
+    if (lockFileHeld) ::unlink(heldName);
 }

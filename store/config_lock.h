@@ -19,3 +19,8 @@ long lockHolder();
 
 // Removes the lock file and releases the lock; nothing when none is held.
 void unlockConfiguration();
+
+// Removes the lock file of the lock held, from the handler of a signal that
+// ends the process (the lock itself ends with the process, after the file
+// has gone). Async-signal-safe: only unlink is called.
+void removeLockFileNow();

@@ -88,3 +88,46 @@ TEST(ConfigLock, WithoutALockFileTheFileItselfIsLocked) {
     EXPECT_FALSE(lockedElsewhere("ORBIT.CNF"));
     EXPECT_EQ(scratch.readFile("ORBIT.CNF"), "data");
 }
+
+// Another run holds the lock file or ORBIT.CNF itself: refused, whichever
+// lock this run can take, and the refusal names the holder: by the id in
+// the lock file, else (a holder that has not written it yet, or a lock of
+// ORBIT.CNF itself) by the system's list of locks.
+TEST(ConfigLock, TheRefusalNamesTheHolder) {
+    const struct {
+        const char* what;
+        const char* held;      // the file the other run locks
+        const char* lockText;  // ORBIT.LCK's text, or null for none
+        bool lockFileRefused;  // the folder refuses new files
+        long holder;           // 0: this process, as the holder
+    } cases[] = {
+        {"the id in the lock file", "ORBIT.LCK", "31337\n", false, 31337},
+        {"a lock file without its id yet", "ORBIT.LCK", "", false, 0},
+        {"ORBIT.CNF itself locked", "ORBIT.CNF", nullptr, true, 0},
+        // Runs of users with and without the right to make files in the folder.
+        {"ORBIT.CNF itself locked, where a lock file can be made", "ORBIT.CNF", nullptr, false, 0},
+        {"the lock file locked, where none can be made", "ORBIT.LCK", "31337\n", true, 31337},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        scratch.writeFile("ORBIT.CNF", "data");
+        if (c.lockText != nullptr) scratch.writeFile("ORBIT.LCK", c.lockText);
+        int other = ::open(c.held, O_RDONLY);
+        ASSERT_GE(other, 0);
+        ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        FaultyDos dos(dosServices());
+        if (c.lockFileRefused) {
+            dos.everyCall = "create";
+            dos.error = EACCES;
+        }
+        {
+            ScopedDosServices scope(dos);
+            EXPECT_EQ(lockConfiguration("ORBIT.CNF"), -1);
+        }
+        EXPECT_EQ(lastLockFault(), EWOULDBLOCK);
+        EXPECT_EQ(lockHolder(), c.holder != 0 ? c.holder : static_cast<long>(::getpid()));
+        EXPECT_EQ(scratch.readFile("ORBIT.LCK"), c.lockText != nullptr ? c.lockText : "<missing>");
+        ::close(other);
+    }
+}

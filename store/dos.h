@@ -87,6 +87,12 @@ struct DosServices {
     // it ends with the last handle of the file. 0, or -1 (errno
     // EWOULDBLOCK when another holds it).
     virtual int16_t lockFile(int16_t handle) = 0;
+    // The process that holds the lock of the handle's file, as the system
+    // lists it, or 0 when it cannot be told.
+    virtual long lockHolderOf(int16_t handle) {
+        (void)handle;
+        return 0;
+    }
     // The names in `folder` ("." and ".." left out). 0, or -1.
     virtual int16_t listFolder(const char* folder, std::vector<std::string>& names) = 0;
     // The permission bits of a newly created file (0666 less the umask).

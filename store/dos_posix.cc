@@ -4,6 +4,7 @@
 #include <iconv.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -176,6 +177,29 @@ struct PosixDos final : DosServices {
         do locked = ::flock(handle, LOCK_EX | LOCK_NB);
         while (locked != 0 && errno == EINTR);
         return locked == 0 ? 0 : -1;
+    }
+
+    // /proc/locks names each lock's holder and file as "major:minor:inode"
+    // (the device in hexadecimal): "1: FLOCK  ADVISORY  WRITE 1234 fe:00:5678 0 EOF".
+    long lockHolderOf(int16_t handle) override {
+        struct stat st;
+        if (::fstat(handle, &st) != 0) return 0;
+        std::FILE* locks = std::fopen("/proc/locks", "re");
+        if (locks == nullptr) return 0;
+        long holder = 0;
+        char line[256];
+        while (holder == 0 && std::fgets(line, sizeof line, locks) != nullptr) {
+            char kind[16];
+            long pid;
+            unsigned int devMajor, devMinor;
+            unsigned long inode;
+            if (std::sscanf(line, "%*d: %15s %*s %*s %ld %x:%x:%lu", kind, &pid, &devMajor, &devMinor, &inode) == 5 &&
+                std::strcmp(kind, "FLOCK") == 0 && pid > 0 && devMajor == major(st.st_dev) &&
+                devMinor == minor(st.st_dev) && inode == static_cast<unsigned long>(st.st_ino))
+                holder = pid;
+        }
+        std::fclose(locks);
+        return holder;
     }
 
     int16_t listFolder(const char* folder, std::vector<std::string>& names) override {

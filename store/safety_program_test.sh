@@ -83,6 +83,33 @@ holder=
 [ "$(stat -c %s ORBIT.CNF)" = 49706 ] || fail "the second save did not write ORBIT.CNF"
 [ "$(cat ORBIT.BAK)" = 'written by another program' ] || fail "the other program's file is not the backup"
 [ ! -e ORBIT.LCK ] || fail "setup left its lock file"
+# A signal that ends setup (keys and screen on pipes) takes the lock file
+# with it; ORBIT.CNF stays.
+cp ORBIT.CNF saved.cnf
+for signal in TERM HUP QUIT USR1; do
+    startSetup
+    waitFor '[ -s ORBIT.LCK ]' || fail "SIG$signal: setup took no lock"
+    kill -s "$signal" "$holder"
+    wait "$holder" 2>/dev/null
+    holder=
+    exec 3>&-
+    [ ! -e ORBIT.LCK ] || fail "SIG$signal: setup left its lock file"
+    cmp -s ORBIT.CNF saved.cnf || fail "SIG$signal: ORBIT.CNF changed"
+done
+# Started with SIGHUP ignored (nohup), it stays ignored.
+rm -f keys
+mkfifo keys
+nohup "$setup" <keys >screen.out 2>screen.err &
+holder=$!
+exec 3>keys
+waitFor '[ -s ORBIT.LCK ]' || fail "setup under nohup took no lock"
+kill -s HUP "$holder"
+sleep 0.2
+kill -0 "$holder" 2>/dev/null || fail "setup under nohup ended on SIGHUP"
+kill -s TERM "$holder"
+wait "$holder" 2>/dev/null
+holder=
+exec 3>&-
 cd "$work" || exit 1
 
 # --- Messages that cannot be written ------------------------------------
@@ -145,6 +172,27 @@ else
     [ "$status" -eq 0 ] || fail "setup in a closed folder: exit status $status"
     grep -q 'ORBIT.BAK' err.txt || fail "setup in a closed folder: the missing backup is not said"
     [ ! -e ORBIT.BAK ] && [ ! -e ORBIT.LCK ] || fail "setup in a closed folder: a file was made"
+    # While a setup holds ORBIT.CNF itself, convert names its process id.
+    rm -f keys
+    mkfifo keys
+    # Not through the function `as`, so that $! is setup's process id.
+    setpriv --reuid "$user" --regid "$user" --clear-groups "$setup" <keys >screen.out 2>screen.err &
+    holder=$!
+    exec 3>keys
+    waitFor '[ -s screen.out ]' || fail "setup in a closed folder did not start"
+    status=0
+    as "$convert" >out.bin || status=$?
+    [ "$status" -eq 1 ] || fail "convert beside a setup in a closed folder: exit status $status"
+    grep -q "$(printf 'プロセス番号 %s' "$holder" | iconv -f UTF-8 -t CP932)" out.bin ||
+        fail "convert's refusal in a closed folder does not name the holder"
+    # The superuser may make the lock file there, and is refused all the same.
+    status=0
+    "$convert" >out.bin || status=$?
+    [ "$status" -eq 1 ] || fail "root's convert beside a user's setup: exit status $status"
+    [ ! -e ORBIT.LCK ] || fail "root's refused convert left its lock file"
+    exec 3>&-
+    wait "$holder"
+    holder=
     cd "$work" || exit 1
 
     # A file that the user may not write is refused, byte for byte kept.

@@ -47,6 +47,7 @@ struct FaultyDos final : DosServices {
     int16_t lockFile(int16_t handle) override;
     int16_t listFolder(const char* folder, std::vector<std::string>& names) override;
     uint32_t newFileMode() override { return real.newFileMode(); }
+    long lockHolderOf(int16_t handle) override { return real.lockHolderOf(handle); }
     long processId() override { return real.processId(); }
     uint32_t userId() override { return real.userId(); }
     void currentDirectory(char* buffer, size_t size) override { real.currentDirectory(buffer, size); }

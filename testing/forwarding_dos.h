@@ -30,6 +30,7 @@ struct ForwardingDos : DosServices {
     int16_t changeMode(int16_t h, uint32_t m) override { return real.changeMode(h, m); }
     int16_t changeOwner(int16_t h, uint32_t o, uint32_t g) override { return real.changeOwner(h, o, g); }
     int16_t lockFile(int16_t h) override { return real.lockFile(h); }
+    long lockHolderOf(int16_t h) override { return real.lockHolderOf(h); }
     int16_t listFolder(const char* f, std::vector<std::string>& n) override { return real.listFolder(f, n); }
     uint32_t newFileMode() override { return real.newFileMode(); }
     long processId() override { return real.processId(); }
