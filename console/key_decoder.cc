@@ -71,9 +71,12 @@ bool decideEscape(KeyDecoder& decoder, bool quiet) {
         for (size_t i = 2; i < held.size(); ++i) {
             auto byte = static_cast<unsigned char>(held[i]);
             // The Linux console's F1 to F5: ESC [ [ and one letter more.
+            // Any other byte there breaks the sequence off and is taken
+            // anew, so that a Return or a Ctrl-C is never swallowed.
             if (i == 2 && second == '[' && byte == '[') {
                 if (held.size() < 4) break;
-                held.erase(0, 4);
+                auto last = static_cast<unsigned char>(held[3]);
+                held.erase(0, last >= 0x40 && last <= 0x7E ? 4 : 3);
                 return true;
             }
             if (byte >= 0x40 && byte <= 0x7E) {

@@ -84,6 +84,8 @@ TEST(KeyDecoder, TerminalBytesBecomePc98KeyCodes) {
         {"page key with modifier, split", {"\x1b[5;", "5~"}, "<PgUp>"},
         {"unknown sequences swallowed", {"\x1b[3~\x1b[15~a\x1bOP"}, "a"},
         {"Linux console function key swallowed", {"\x1b[[A", "b"}, "b"},
+        {"Return breaks off a Linux console function key", {"\x1b[[\r"}, "\x0d"},
+        {"Up breaks off a Linux console function key", {"\x1b[[", "\x1b[A"}, "\x0b"},
         {"unfinished sequence dropped", {"\x1b[12", Quiet, "b"}, "b"},
         {"NUL dropped", {std::string("\0c", 2)}, "c"},
         {"Ctrl-K is the PC-98 Up code", {"\x0b"}, "\x0b"},
@@ -121,7 +123,8 @@ TEST(KeyDecoder, ShiftJisTerminalPassesBytes) {
 TEST(KeyDecoder, CtrlCIsTheBreakKey) {
     KeyDecoder decoder;
     ASSERT_EQ(openKeyDecoder(decoder, ansiTerminalCaps(), "UTF-8"), 0);
-    feedKeyBytes(decoder, "a\x03", 2);
+    // Also where a function key of the Linux console had begun.
+    feedKeyBytes(decoder, "a\x1b[[\x03", 5);
     EXPECT_TRUE(decoder.breakTyped);
     EXPECT_EQ(takeKeyCode(decoder), 'a');
     EXPECT_FALSE(keyCodeReady(decoder));

@@ -12,6 +12,8 @@ command -v iconv >/dev/null || need+=(libc-bin)
 command -v tmux >/dev/null || need+=(tmux)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/term.h ] || need+=(libncurses-dev)
+# libFuzzer's driver for the fuzz targets of fuzz/.
+compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/*/libclang_rt.fuzzer*.a' >/dev/null || need+=(libclang-rt-dev)
 # The terminal emulator of the renderer's tests.
 /usr/bin/python3 -c 'import pyte' 2>/dev/null || need+=(python3-pyte)
 
