@@ -16,9 +16,10 @@ struct ReadResult {
     std::string output;
 };
 
-ReadResult readAll(const std::string& contents) {
+ReadResult readAll(const std::string& contents, const std::vector<uint16_t>& readPieces = {}) {
     InMemoryRun run;
     run.dos.files["HOST.TXT"] = contents;
+    run.dos.readPieces = readPieces;
     ReadResult read{{}, -1, ""};
     SourceReader reader;
     if (openSource(reader, "HOST.TXT") == 0) {
@@ -54,17 +55,21 @@ Lines piecesOfLine(const std::string& text) {
     return lines;
 }
 
-// Reads `contents` and expects `lines`, a good result and no output.
+// Reads `contents` and expects `lines`, a good result and no output, also
+// when every read brings only a few bytes (the mark cut, characters cut).
 void expectLinesRead(const char* name, const std::string& contents, const Lines& lines) {
-    ReadResult read = readAll(contents);
-    EXPECT_EQ(read.lines, lines) << name;
-    EXPECT_EQ(read.result, 0) << name;
-    EXPECT_EQ(read.output, "") << name;
+    for (const std::vector<uint16_t>& pieces : {std::vector<uint16_t>{}, {1}, {2, 5}}) {
+        ReadResult read = readAll(contents, pieces);
+        EXPECT_EQ(read.lines, lines) << name << ", reads of " << (pieces.empty() ? 0 : pieces[0]);
+        EXPECT_EQ(read.result, 0) << name;
+        EXPECT_EQ(read.output, "") << name;
+    }
 }
 
 TEST(ReadingLoop, ReadsLinesAsDosTextMode) {
     std::string eighty(80, 'x');
     std::string crAtChunkEnd = std::string(TextChunkSize - 1, 'y');
+    std::string lineOfAChunk = crAtChunkEnd + "\n";  // the next read starts at 0x1A
     struct Case {
         const char* name;
         std::string contents;
@@ -79,6 +84,7 @@ TEST(ReadingLoop, ReadsLinesAsDosTextMode) {
         {"85 characters in two pieces", eighty + "12345\n" + "C\n", {eighty, "12345\n", "C\n"}},
         {"80 characters leave the LF a piece", eighty + "\r\n", {eighty, "\n"}},
         {"CR LF across a chunk end", crAtChunkEnd + "\r\nZ\n", piecesOf(crAtChunkEnd, "Z\n")},
+        {"0x1A first in a chunk", lineOfAChunk + "\x1a" "B\n", piecesOfLine(lineOfAChunk.substr(0, TextChunkSize - 1))},
     };
     for (const Case& c : cases) expectLinesRead(c.name, c.contents, c.lines);
 }

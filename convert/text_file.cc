@@ -100,7 +100,7 @@ bool fillChunk(TextFile& file) {
     file.start = 0;
     file.end = static_cast<uint32_t>(got);
     endAtMark(file);
-    return true;
+    return file.start < file.end;  // nothing when the mark came first
 }
 
 // Starts reading the file as UTF-8 with `count` bytes of it at `bytes`.
@@ -136,12 +136,18 @@ bool reopen(TextFile& file, const char* name) {
 // up to be read in it from the start. Only the first chunk is kept; a
 // longer look is followed by reading the file again.
 int16_t findEncoding(TextFile& file, const char* name) {
-    int32_t got = readSome(file, file.chunk, TextChunkSize);
-    if (got < 0) {
-        file.ended = file.failed = true;
-        return 0;
+    // The first chunk holds at least the mark's length unless the file is
+    // shorter: a read may bring fewer bytes than asked.
+    uint32_t first = 0;
+    while (first < sizeof Utf8Mark) {
+        int32_t got = readSome(file, file.chunk + first, TextChunkSize - first);
+        if (got < 0) {
+            file.ended = file.failed = true;
+            return 0;
+        }
+        if (got == 0) break;
+        first += static_cast<uint32_t>(got);
     }
-    uint32_t first = static_cast<uint32_t>(got);
     auto bytes = reinterpret_cast<const unsigned char*>(file.chunk);
     if (first >= sizeof Utf8Mark && std::memcmp(bytes, Utf8Mark, sizeof Utf8Mark) == 0)
         return startUtf8(file, file.chunk, first, false);

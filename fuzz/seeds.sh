@@ -82,6 +82,32 @@ setup)
         fi
     done < <(LC_ALL=C key_roads)
     ;;
+utf8_source)
+    # The sample sources as they are (Shift-JIS), in UTF-8, and in UTF-8
+    # with the mark; read whole, and in pieces that cut its characters.
+    for name in HOST MENU BBS; do
+        iconv -f CP932 -t UTF-8 "$root/examples/$name.TXT" > "$work/$name.utf8"
+        { printf '\x00'; cat "$root/examples/$name.TXT"; } > "$out/$name-sjis"
+        { printf '\x03\x00\x04\x81'; cat "$root/examples/$name.TXT"; } > "$out/$name-sjis-pieces"
+        { printf '\x00'; cat "$work/$name.utf8"; } > "$out/$name-utf8"
+        { printf '\x02\x01\x06'; cat "$work/$name.utf8"; } > "$out/$name-utf8-pieces"
+        { printf '\x01\x00\xef\xbb\xbf'; cat "$work/$name.utf8"; } > "$out/$name-utf8-mark"
+    done
+    ;;
+decompile)
+    # The sample ORBIT.CNF, to Shift-JIS and UTF-8 sources; the sample
+    # sources, for the exact round trip of what convert made of them.
+    cnf=$(sample_configuration)
+    { printf '\x00'; cat "$cnf"; } > "$out/image-sjis"
+    { printf '\x01'; cat "$cnf"; } > "$out/image-utf8"
+    size_header() { printf "\\x$(printf %02x $(($1 % 256)))\\x$(printf %02x $(($1 / 256)))"; }
+    for flags in 02 03; do
+        { printf "\\x$flags"
+          size_header "$(stat -c %s "$root/examples/HOST.TXT")"
+          size_header "$(stat -c %s "$root/examples/MENU.TXT")"
+          cat "$root"/examples/{HOST,MENU,BBS}.TXT; } > "$out/sources-$flags"
+    done
+    ;;
 key_decoder)
     # The sample's Japanese as a UTF-8 terminal and a Shift-JIS one would
     # send it when typed, then the keys of both kinds of terminal.

@@ -43,6 +43,10 @@ int32_t FakeDos::readBlock(int16_t handle, void* buffer, uint16_t count) {
     if (!handles.count(handle)) return failWith(EBADF);
     OpenFile& open = handles[handle];
     const std::string& data = files[open.name];
+    if (!readPieces.empty()) {
+        uint16_t piece = readPieces[static_cast<size_t>(reads - 1) % readPieces.size()];
+        if (piece != 0 && piece < count) count = piece;
+    }
     size_t take = open.position >= data.size() ? 0 : std::min<size_t>(count, data.size() - open.position);
     std::memcpy(buffer, data.data() + open.position, take);
     open.position += take;

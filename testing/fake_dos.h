@@ -29,6 +29,9 @@ struct FakeDos final : DosServices {
     int failCreate = 0, failOpen = 0, failRead = 0, failWrite = 0, failAllocate = 0, failRename = 0,
         failSync = 0;
     size_t writeShortBy = 0;
+    // Successive reads give at most these many bytes each (cycled; 0 or
+    // none: as many as asked), as a pipe or a slow disk would.
+    std::vector<uint16_t> readPieces;
     int creates = 0, opens = 0, reads = 0, writes = 0, allocations = 0, renames = 0, syncs = 0;
     std::set<std::string> lockedElsewhere;  // files whose lock another process holds
     std::set<std::string> locked;           // files locked through a handle of ours
