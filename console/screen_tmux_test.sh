@@ -161,8 +161,18 @@ wait_line ".*Stopped.*" "Ctrl-Z before kill: the shell does not report the job s
 tmx send-keys -t run "kill %1" Enter
 # (The line comes as a background job's, after the shell's prompt.)
 wait_line ".*setup: 中断しました. ORBIT.CNFは保存していません." "kill %1: no line on ORBIT.CNF"
-tmx send-keys -t run "" Enter
-wait_line ".*Exit 143.*" "kill %1: the job did not end with status 143"
+# The shell reports the job's end at its next prompt, which must come after
+# the job has ended: a slow build may still be at its exit.
+tries=0
+until tmx capture-pane -p -t run | grep -qx ".*Exit 143.*"; do
+    tries=$((tries + 1))
+    if [ $tries -gt 50 ]; then
+        fail "kill %1: the job did not end with status 143: $(tmx capture-pane -p -t run | tr -s '\n' '|')"
+        break
+    fi
+    tmx send-keys -t run "" Enter
+    sleep 0.2
+done
 [ "$(alternate)" = 0 ] || fail "kill %1: alternate screen on"
 [ "$(pane_modes)" = "$modes" ] || fail "kill %1: the shell's modes changed"
 [ -z "$(ls -A "$scratch/work")" ] || fail "kill %1: left in the folder: $(ls -A "$scratch/work")"
