@@ -6,31 +6,13 @@ set -euo pipefail
 convert=$(realpath "$1")
 check=$(dirname "$convert")/check
 examples=$(realpath examples)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # In the C locale the messages are the programs' CP932 bytes; they are read
 # here in UTF-8.
 export LC_ALL=C
-failures=0
+source "$(dirname "$0")/../testing/program_test.sh"
 
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-runIn() {
-    local folder=$1 status=0
-    shift
-    (cd "$folder" && "$check" "$@" > out.cp932 2> err.cp932) || status=$?
-    echo "$status" > "$folder/status"
-    iconv -f CP932 -t UTF-8 "$folder/out.cp932" > "$folder/out"
-    iconv -f CP932 -t UTF-8 "$folder/err.cp932" > "$folder/err"
-    rm "$folder/out.cp932" "$folder/err.cp932"
-}
-
-expectStatus() {
-    [ "$(cat "$1/status")" = "$2" ] || fail "$3: exit status $(cat "$1/status"), want $2 ($(cat "$1/err"))"
-}
+# Runs check with the arguments given in folder $1; leaves out, err and status there.
+runIn() { runProgramIn "$check" "$@"; }
 
 mkdir "$work/bbs"
 cp "$examples"/*.TXT "$work/bbs/"
@@ -89,8 +71,4 @@ expectStatus "$work/bbs" 2 "two outputs at once"
 runIn "$work/bbs" --help
 expectStatus "$work/bbs" 0 "--help"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "check program test passed"
+finish "check program test"

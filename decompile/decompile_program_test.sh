@@ -8,32 +8,13 @@ set -euo pipefail
 convert=$(realpath "$1")
 decompile=$(dirname "$convert")/decompile
 examples=$(realpath examples)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 # In the C locale the messages are the programs' CP932 bytes; they are read
 # here in UTF-8.
 export LC_ALL=C
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+source "$(dirname "$0")/../testing/program_test.sh"
 
 # Runs decompile with the arguments given in folder $1; leaves out, err and status there.
-runIn() {
-    local folder=$1 status=0
-    shift
-    (cd "$folder" && "$decompile" "$@" > out.cp932 2> err.cp932) || status=$?
-    echo "$status" > "$folder/status"
-    iconv -f CP932 -t UTF-8 "$folder/out.cp932" > "$folder/out"
-    iconv -f CP932 -t UTF-8 "$folder/err.cp932" > "$folder/err"
-    rm "$folder/out.cp932" "$folder/err.cp932"
-}
-
-expectStatus() {  # folder status what
-    [ "$(cat "$1/status")" = "$2" ] || fail "$3: exit status $(cat "$1/status"), want $2 ($(cat "$1/err"))"
-}
+runIn() { runProgramIn "$decompile" "$@"; }
 
 convertIn() {
     (cd "$1" && "$convert" > /dev/null) || fail "convert failed in $1"
@@ -143,8 +124,4 @@ grep -q "終了状態" "$work/trouble/out" || fail "--help does not tell the exi
 runIn "$work/trouble" --version
 [ "$(cat "$work/trouble/out")" = "orbit-decompile 0.1" ] || fail "--version printed $(cat "$work/trouble/out")"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "decompile program test passed"
+finish "decompile program test"

@@ -1,5 +1,7 @@
 # Sourced by the program tests: a scratch folder in $work, removed at the
-# end; fail, which counts a failed check; and finish, the verdict.
+# end; fail, which counts a failed check; runProgramIn and expectStatus,
+# which run a program in a folder and check how it ended; and finish, the
+# verdict.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -7,6 +9,23 @@ failures=0
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
+}
+
+# Runs program $1 with the remaining arguments in folder $2; leaves there
+# its standard output and error, read from CP932 into UTF-8, in out and err,
+# and its exit status in status.
+runProgramIn() {
+    local program=$1 folder=$2 status=0
+    shift 2
+    (cd "$folder" && "$program" "$@" > out.cp932 2> err.cp932) || status=$?
+    echo "$status" > "$folder/status"
+    iconv -f CP932 -t UTF-8 "$folder/out.cp932" > "$folder/out"
+    iconv -f CP932 -t UTF-8 "$folder/err.cp932" > "$folder/err"
+    rm "$folder/out.cp932" "$folder/err.cp932"
+}
+
+expectStatus() {  # folder status what
+    [ "$(cat "$1/status")" = "$2" ] || fail "$3: exit status $(cat "$1/status"), want $2 ($(cat "$1/err"))"
 }
 
 finish() {  # the test's name
