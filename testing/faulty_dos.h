@@ -5,12 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "store/dos.h"
+#include "testing/forwarding_dos.h"
 
-struct FaultyDos final : DosServices {
-    explicit FaultyDos(DosServices& real) : real(real) {}
+// Calls that cannot fail (freeing memory, the process's own facts) are
+// passed on as they are.
+struct FaultyDos final : ForwardingDos {
+    using ForwardingDos::ForwardingDos;
 
-    DosServices& real;
     int failAt = 0;           // the call (1-based) that fails; 0: none
     bool persistent = false;  // every call from failAt on fails too
     int error = 0;            // errno of a failing call
@@ -29,7 +30,6 @@ struct FaultyDos final : DosServices {
     int32_t writeBlock(int16_t handle, const void* buffer, uint16_t count) override;
     int16_t closeFile(int16_t handle) override;
     void* allocateMemory(uint16_t size) override;
-    int16_t freeMemory(void* block) override { return real.freeMemory(block); }
     int16_t createSiblingFile(const char* like, char* name, size_t size) override;
     int16_t renameFile(const char* from, const char* to) override;
     int16_t removeFile(const char* name) override;
@@ -46,11 +46,6 @@ struct FaultyDos final : DosServices {
     int16_t changeOwner(int16_t handle, uint32_t owner, uint32_t group) override;
     int16_t lockFile(int16_t handle) override;
     int16_t listFolder(const char* folder, std::vector<std::string>& names) override;
-    uint32_t newFileMode() override { return real.newFileMode(); }
-    long lockHolderOf(int16_t handle) override { return real.lockHolderOf(handle); }
-    long processId() override { return real.processId(); }
-    uint32_t userId() override { return real.userId(); }
-    void currentDirectory(char* buffer, size_t size) override { real.currentDirectory(buffer, size); }
 
   private:
     // Counts the call; whether it is to fail (errno is then set).
