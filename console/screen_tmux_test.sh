@@ -15,33 +15,22 @@ MainTitle="    設定する項目を選択して下さい."
 
 alternate() { tmx display-message -p -t run '#{alternate_on}'; }
 pane_modes() { stty -a <"$(tmx display-message -p -t run '#{pane_tty}')"; }
+# Whether process $1 is stopped (or, with "running", not).
+in_state() {
+    local state
+    state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)
+    if [ "$2" = stopped ]; then [ "$state" = T ]; else [ "$state" != T ]; fi
+}
 # Waits up to 5 s for the process to be stopped (or, with "running", not).
 wait_state() {
-    local tries=0 state
-    while :; do
-        state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)
-        if [ "$2" = stopped ] && [ "$state" = T ]; then return 0; fi
-        if [ "$2" = running ] && [ "$state" != T ]; then return 0; fi
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then
-            fail "setup not $2 (state '$state')"
-            return 1
-        fi
-        sleep 0.05
-    done
+    retry in_state "$1" "$2" ||
+        { fail "setup not $2 (state '$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)')"; return 1; }
 }
+pane_has_line() { tmx capture-pane -p -t run | grep -qx "$1"; }
 # Waits up to 5 s for a line of the pane to match $1 (a grep pattern, whole
 # line); else fails with $2 and the pane.
 wait_line() {
-    local tries=0
-    until tmx capture-pane -p -t run | grep -qx "$1"; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then
-            fail "$2: $(tmx capture-pane -p -t run | tr -s '\n' '|')"
-            return 1
-        fi
-        sleep 0.05
-    done
+    retry pane_has_line "$1" || { fail "$2: $(tmx capture-pane -p -t run | tr -s '\n' '|')"; return 1; }
 }
 # The main menu with item $1 current, drawn in full.
 check_menu() {
@@ -163,16 +152,9 @@ tmx send-keys -t run "kill %1" Enter
 wait_line ".*setup: 中断しました. ORBIT.CNFは保存していません." "kill %1: no line on ORBIT.CNF"
 # The shell reports the job's end at its next prompt, which must come after
 # the job has ended: a slow build may still be at its exit.
-tries=0
-until tmx capture-pane -p -t run | grep -qx ".*Exit 143.*"; do
-    tries=$((tries + 1))
-    if [ $tries -gt 50 ]; then
-        fail "kill %1: the job did not end with status 143: $(tmx capture-pane -p -t run | tr -s '\n' '|')"
-        break
-    fi
-    tmx send-keys -t run "" Enter
-    sleep 0.2
-done
+ask_for_end() { tmx send-keys -t run "" Enter; sleep 0.05; pane_has_line ".*Exit 143.*"; }
+retry ask_for_end ||
+    fail "kill %1: the job did not end with status 143: $(tmx capture-pane -p -t run | tr -s '\n' '|')"
 [ "$(alternate)" = 0 ] || fail "kill %1: alternate screen on"
 [ "$(pane_modes)" = "$modes" ] || fail "kill %1: the shell's modes changed"
 [ -z "$(ls -A "$scratch/work")" ] || fail "kill %1: left in the folder: $(ls -A "$scratch/work")"

@@ -32,19 +32,6 @@ start_run() {  # command text
     printf '%s\n' "$1" >"$scratch/command.sh"
     tmx new-session -d -s run -x 80 -y 25 "bash --norc --noprofile $scratch/run.sh"
 }
-wait_end() {
-    local tries=0
-    while [ ! -s "$scratch/status" ]; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then
-            fail "$1: did not end"
-            status=none
-            return 1
-        fi
-        sleep 0.05
-    done
-    status=$(cat "$scratch/status")
-}
 check_terminal() {
     cmp -s "$scratch/modes.before" "$scratch/modes.after" ||
         fail "$1: terminal modes not restored: $(diff "$scratch/modes.before" "$scratch/modes.after" | tr '\n' ' ')"

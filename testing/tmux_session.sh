@@ -16,35 +16,38 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # Row n (1-based) of the pane as text.
 row() { tmx capture-pane -p -t run | sed -n "${1}p"; }
 
-# Waits up to 5 s for row $1 to read exactly $2 (wait_row) or to match the
-# glob pattern $2 (wait_row_like).
-wait_row() { wait_for_row "$1" "$2" exact; }
-wait_row_like() { wait_for_row "$1" "$2" pattern; }
-wait_for_row() {
-    local tries=0 text
-    while text=$(row "$1"); if [ "$3" = exact ]; then [ "$text" != "$2" ]; else [[ "$text" != $2 ]]; fi; do
+# Runs the command given until it succeeds, up to 5 s (every 0.05 s); 1
+# when it never did.
+retry() {
+    local tries=0
+    until "$@"; do
         tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then
-            fail "row $1 is '$text', wanted '$2'"
-            return 1
-        fi
+        [ $tries -gt 100 ] && return 1
         sleep 0.05
     done
 }
 
+# Whether row $1 reads exactly $2 (exact) or matches the glob pattern $2.
+row_reads() {
+    local text
+    text=$(row "$1")
+    if [ "$3" = exact ]; then [ "$text" = "$2" ]; else [[ "$text" == $2 ]]; fi
+}
+# Waits up to 5 s for row $1 to read exactly $2 (wait_row) or to match the
+# glob pattern $2 (wait_row_like).
+wait_row() { wait_for_row "$1" "$2" exact; }
+wait_row_like() { wait_for_row "$1" "$2" pattern; }
+wait_for_row() { retry row_reads "$@" || { fail "row $1 is '$(row "$1")', wanted '$2'"; return 1; }; }
+
 # Waits up to 5 s for the run to write its exit status to $scratch/status;
-# the status in $status.
+# the status in $status. $1 names the run in the failure ("setup" unless
+# given).
 wait_end() {
-    local tries=0
-    while [ ! -s "$scratch/status" ]; do
-        tries=$((tries + 1))
-        if [ $tries -gt 100 ]; then
-            fail "setup did not end"
-            status=none
-            return 1
-        fi
-        sleep 0.05
-    done
+    if ! retry test -s "$scratch/status"; then
+        fail "${1:-setup}: did not end"
+        status=none
+        return 1
+    fi
     sleep 0.1
     status=$(cat "$scratch/status")
 }
