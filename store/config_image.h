@@ -22,13 +22,6 @@ static_assert(offsetof(ConfigurationRecords, boardIo) == BoardIoOffset);
 static_assert(offsetof(ConfigurationRecords, menus) == MenusOffset);
 static_assert(offsetof(ConfigurationRecords, boards) == BoardsOffset);
 
-// Reads the file `fileName` into `records`, at most ConfigFileSize bytes;
-// what a short file does not cover is zero. `fileSize` receives the whole
-// size of the file, also beyond ConfigFileSize. 0, or -1 when the file
-// cannot be opened, is not a regular file, or a read fails.
-int16_t readConfigurationRecords(const char* fileName, ConfigurationRecords& records,
-                                 int64_t& fileSize);
-
 // How reading the ORBIT.CNF of the current directory for examination went.
 enum class ImageRead { Read, Ambiguous, Missing, NotAFile, Unreadable, WrongSize };
 
