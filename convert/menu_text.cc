@@ -73,7 +73,7 @@ int16_t readMenuItem(MenuEntry* menus, int16_t count, MenuCursor& at, char*& cur
 
 }  // namespace
 
-int16_t readMenuText(MenuEntry* menus, int16_t count) {
+[[gnu::flatten]] int16_t readMenuText(MenuEntry* menus, int16_t count) {
     SourceReader reader;
     if (openSource(reader, MenuFileName) != 0) return -1;
     MenuCursor at;
