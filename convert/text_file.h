@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-constexpr uint32_t TextChunkSize = 32768;
+// The bytes read at a time. Larger reads bring nothing measurable on long
+// sources, and every page of the buffer is fresh memory to a run.
+constexpr uint32_t TextChunkSize = 16384;
 
 // Why a UTF-8 source stopped before its end.
 enum class TextFault : uint8_t {
