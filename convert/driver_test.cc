@@ -203,7 +203,9 @@ TEST(RunConvert, MemoryUseDoesNotGrowWithTheSources) {
     DriverRun run(GoodHost, menus.c_str(), GoodBoards);
     ASSERT_EQ(runConvert(), ConvertSucceeded);
     EXPECT_EQ(run.dos.allocations, 5);  // two tables and one line buffer per source
-    EXPECT_EQ(run.dos.writes, 3);       // the lock file cut and its process id, the whole image in one write
+    // The lock file cut and its process id, then the image: its four records
+    // written from where they lie, none copied into a buffer.
+    EXPECT_EQ(run.dos.writes, 6);
 }
 
 TEST(RunConvert, WithTheRealFilesOrbitCnfAsADirectoryIsRefused) {

@@ -42,7 +42,7 @@ int16_t readBracketText(MenuEntry& menu, char*& cursor) {
 
 // Reads one item at the cursor. NoFault, or the message number.
 int16_t readMenuItem(MenuEntry* menus, int16_t count, MenuCursor& at, char*& cursor) {
-    if (takeKeyword(cursor, "MENU")) {
+    if (*cursor == 'M' && takeKeyword(cursor, "MENU")) {
         at.current = takeNumber(cursor) - 1;
         if (at.current < 0 || at.current >= count) return BadMenuNumber;
         at.paramCount = 0;
@@ -73,7 +73,7 @@ int16_t readMenuItem(MenuEntry* menus, int16_t count, MenuCursor& at, char*& cur
 
 }  // namespace
 
-int16_t readMenuText(MenuEntry* menus, int16_t count) {
+[[gnu::flatten]] int16_t readMenuText(MenuEntry* menus, int16_t count) {
     SourceReader reader;
     if (openSource(reader, MenuFileName) != 0) return -1;
     MenuCursor at;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -237,7 +238,10 @@ TEST(ReadingLoop, SourcesAreFoundAsDosFindsThem) {
         InMemoryRun run;
         run.dos.files["menu.txt"] = "";
         run.dos.files["Menu.Txt"] = "";
+        // The refusal comes before the file is opened: what the reader held
+        // before must not be taken for an open file.
         SourceReader reader;
+        std::memset(&reader, 0xA5, sizeof reader);
         EXPECT_EQ(openSource(reader, "MENU.TXT"), -1);
         EXPECT_EQ(run.console.output,
                   "MENU.TXT と大文字・小文字だけが違うファイルが複数あります: Menu.Txt, menu.txt\n");

@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
-constexpr uint32_t TextChunkSize = 32768;
+// The bytes read at a time. Larger reads bring nothing measurable on long
+// sources, and every page of the buffer is fresh memory to a run.
+constexpr uint32_t TextChunkSize = 16384;
 
 // Why a UTF-8 source stopped before its end.
 enum class TextFault : uint8_t {
@@ -17,6 +19,10 @@ enum class TextFault : uint8_t {
 
 // An open text file and the bytes read ahead from it.
 struct TextFile {
+    // Declared first, so that on the stack it lies deepest: only a UTF-8
+    // file touches it, and the frames of later work reuse the pages that
+    // reading the chunk has already brought in.
+    char raw[TextChunkSize];    // UTF-8 bytes read, not yet converted
     int16_t handle;             // DOS handle, NoHandle once closed
     char chunk[TextChunkSize];  // CP932 bytes read ahead
     uint32_t start;             // first unread byte of chunk
@@ -26,7 +32,6 @@ struct TextFile {
     bool utf8;                  // the file is UTF-8, converted into chunk
     TextFault fault;            // where the converted bytes stop, why
     void* conversion;           // iconv descriptor of a UTF-8 file
-    char raw[TextChunkSize];    // UTF-8 bytes read, not yet converted
     uint32_t rawStart;
     uint32_t rawEnd;
     bool rawEnded;              // the file's bytes are all in raw

@@ -34,7 +34,7 @@ uint64_t takeDigits(char*& cursor) {
     // the caller's cursor and be reloaded at every byte.
     char* at = cursor;
     uint64_t value = 0;
-    for (unsigned digit; (digit = static_cast<unsigned char>(*at) - '0') <= 9; ++at)
+    for (uint64_t digit; (digit = static_cast<uint64_t>(static_cast<unsigned char>(*at)) - '0') <= 9; ++at)
         value = value * 10 + digit;
     if (at - cursor > LongestExactRun) {
         // A long run may have wrapped: count again from its first non-zero
@@ -47,8 +47,10 @@ uint64_t takeDigits(char*& cursor) {
         if (value > DigitsCeiling) value = DigitsCeiling;
     }
     if (*at != '\0') {
-        int width = isDoubleByte(at) ? 2 : 1;
-        for (int i = 0; i < width; ++i) *at++ = '\0';
+        bool twoBytes = isDoubleByte(at);
+        at[0] = '\0';
+        if (twoBytes) at[1] = '\0';
+        at += twoBytes ? 2 : 1;
     }
     cursor = at;
     return value;
@@ -77,6 +79,11 @@ unsigned char skipBlanks(char*& cursor) {
     char* at = cursor;  // local, as in takeDigits
     for (;;) {
         unsigned char byte = static_cast<unsigned char>(*at);
+        // Most items start at once: no blank, LF, tab or full-width space.
+        if (byte > ' ' && byte != FullWidthLead) {
+            cursor = at;
+            return byte;
+        }
         if (byte == ' ' || byte == '\t') {
             ++at;
         } else if (byte == FullWidthLead) {

@@ -16,11 +16,6 @@ namespace {
 // Why an entry that is not a regular file cannot be loaded or saved.
 int notAFile(FileKind kind) { return kind == FileKind::Directory ? EISDIR : NotARegularFile; }
 
-// The file image is assembled here so that a save is one write; static
-// because the image is far too big for a small stack and the programs hold
-// one configuration.
-char image[ConfigFileSize];
-
 SaveOutcome outcome;
 int loadFault = 0;
 
@@ -35,6 +30,20 @@ constexpr RecordSpan RecordSpans[4] = {
     {BoardIoOffset, sizeof(BoardIoConfig)},
     {MenusOffset, MaxMenus * sizeof(MenuEntry)},
     {BoardsOffset, MaxBoards * sizeof(BoardEntry)},
+};
+// The spans follow each other without a gap and fill the file, so the
+// records written one after another are the file image.
+static_assert(RecordSpans[0].offset == 0);
+static_assert(RecordSpans[0].offset + RecordSpans[0].size == RecordSpans[1].offset);
+static_assert(RecordSpans[1].offset + RecordSpans[1].size == RecordSpans[2].offset);
+static_assert(RecordSpans[2].offset + RecordSpans[2].size == RecordSpans[3].offset);
+static_assert(RecordSpans[3].offset + RecordSpans[3].size == ConfigFileSize);
+
+// The records being saved, in file order. They are written from where they
+// lie: no copy of the image is made, which would cost a run a dozen fresh
+// pages of memory.
+struct SavedRecords {
+    const void* parts[4];
 };
 
 // What a save works on: the file that a symbolic link leads to, its folder,
@@ -61,6 +70,14 @@ int16_t writeWhole(int16_t handle, const char* bytes, size_t count) {
         bytes += put;
         count -= static_cast<size_t>(put);
     }
+    return 0;
+}
+
+// Writes the file image: the records, one after another. 0, or -1 with errno.
+int16_t writeRecords(int16_t handle, const SavedRecords& records) {
+    for (int i = 0; i < 4; ++i)
+        if (writeWhole(handle, static_cast<const char*>(records.parts[i]), RecordSpans[i].size) != 0)
+            return -1;
     return 0;
 }
 
@@ -213,7 +230,7 @@ int16_t failSave(int cause) {
 // `inPlace` set when the new file cannot be what the old one is (the folder
 // refuses new files, the owner or group cannot be given): nothing was
 // changed and the caller writes in place.
-int16_t replaceAtomically(const SaveTarget& target, bool& inPlace) {
+int16_t replaceAtomically(const SaveTarget& target, const SavedRecords& records, bool& inPlace) {
     DosServices& dos = dosServices();
     inPlace = false;
     char temporary[PathLimit];
@@ -230,7 +247,7 @@ int16_t replaceAtomically(const SaveTarget& target, bool& inPlace) {
         dropTemporary(temporary);
         return failSave(errno);
     }
-    if (writeWhole(handle, image, ConfigFileSize) != 0 || dos.syncFile(handle) != 0) {
+    if (writeRecords(handle, records) != 0 || dos.syncFile(handle) != 0) {
         closeQuietly(handle);
         dropTemporary(temporary);
         return failSave(errno);
@@ -252,7 +269,7 @@ int16_t replaceAtomically(const SaveTarget& target, bool& inPlace) {
 
 // The in-place write over the open file: the old bytes first kept as a
 // copy, then the whole image from the start, cut and synced.
-int16_t writeInPlace(const SaveTarget& target, int16_t handle) {
+int16_t writeInPlace(const SaveTarget& target, const SavedRecords& records, int16_t handle) {
     outcome.inPlace = true;
     keepBackup(target, true);
     // Without a backup the old bytes would be lost to a write that fails
@@ -262,7 +279,8 @@ int16_t writeInPlace(const SaveTarget& target, int16_t handle) {
     if (refused != 0 && refused != EACCES && refused != EPERM && refused != EROFS) return failSave(refused);
     // The backup's name must be on the disk before the file is touched.
     if (outcome.backupMade && dosServices().syncFolder(target.folder) != 0) return failSave(errno);
-    if (writeWhole(handle, image, ConfigFileSize) != 0 || writeBlock(handle, image, 0) != 0 ||
+    // A write of no bytes cuts the file at the position reached.
+    if (writeRecords(handle, records) != 0 || writeBlock(handle, nullptr, 0) != 0 ||
         dosServices().syncFile(handle) != 0)
         return failSave(errno);
     outcome.replaced = true;
@@ -323,7 +341,7 @@ const SaveOutcome& lastSaveOutcome() { return outcome; }
 int16_t saveConfiguration(const char* fileName, const HostConfig& host, const MenuEntry* menus,
                           const BoardEntry* boards, const BoardIoConfig& boardIo) {
     outcome = SaveOutcome{};
-    assembleConfigurationImage(host, menus, boards, boardIo, image);
+    const SavedRecords records = {{&host, &boardIo, menus, boards}};
 
     SaveTarget target;
     int16_t result;
@@ -333,10 +351,10 @@ int16_t saveConfiguration(const char* fileName, const HostConfig& host, const Me
 
     bool inPlace = !target.exists ? false : usersLinks(target) > 1;
     if (!inPlace) {
-        result = replaceAtomically(target, inPlace);
+        result = replaceAtomically(target, records, inPlace);
         if (inPlace) outcome.fault = 0;
     }
-    if (inPlace) result = writeInPlace(target, handle);
+    if (inPlace) result = writeInPlace(target, records, handle);
     if (handle != NoHandle && closeFile(handle) != 0 && result == 0 && outcome.inPlace)
         result = failSave(errno);
     return result;

@@ -203,16 +203,24 @@ struct PosixDos final : DosServices {
     }
 
     int16_t listFolder(const char* folder, std::vector<std::string>& names) override {
-        DIR* dir = ::opendir(folder);
-        if (dir == nullptr) return -1;
+        // The entries are read straight into a buffer on the stack: a folder
+        // stream would take a 32 KiB block of fresh memory for a folder of
+        // a few names.
+        int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return -1;
         names.clear();
-        errno = 0;
-        while (dirent* entry = ::readdir(dir)) {
-            std::string name = entry->d_name;
-            if (name != "." && name != "..") names.push_back(name);
+        alignas(dirent64) char entries[4096];
+        ssize_t got;
+        while ((got = ::getdents64(fd, entries, sizeof entries)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(entries + at);
+                const char* name = entry->d_name;
+                if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) names.emplace_back(name);
+                at += entry->d_reclen;
+            }
         }
-        int error = errno;
-        ::closedir(dir);
+        int error = got < 0 ? errno : 0;
+        ::close(fd);
         errno = error;
         return error == 0 ? 0 : -1;
     }
