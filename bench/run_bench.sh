@@ -11,7 +11,7 @@
 #      against the Shift-JIS sources in the C locale;
 #   5. the save on this machine's disk against the save in tmpfs;
 #   6. time from start to the first whole screen on a pseudo-terminal,
-#      setup / whiptail (bench/first_screen.py).
+#      setup / whiptail (bench/first_screen.py), five rounds.
 #
 # Usage, from the project root:
 #   bash bench/run_bench.sh [CONVERT] [SETUP] [RUNS]
@@ -118,7 +118,12 @@ echo "5. save on disk ($(stat -f -c %T "$disk")) / in tmpfs: $(ms "$a") ms / $(m
 
 cd "$work/max"
 export TERM=xterm-256color LC_ALL=C.UTF-8
-a=$(python3 "$here/first_screen.py" 30 "$setup")
-b=$(python3 "$here/first_screen.py" 30 whiptail --title "軌道設定ユーティリティー" --menu "メインメニュー" 25 80 4 \
-    1 "ホスト環境設定" 2 "メニュー設計" 3 "電子掲示板設定" 0 "終了")
-echo "6. first whole screen on a pty, setup / whiptail (median of 30): $a ms / $b ms = $(ratio "$a" "$b")"
+# Five rounds of 30 starts of each, one after the other, as in compare: a
+# start through Python's fork wanders by a tenth from one round to the next.
+for round in 1 2 3 4 5; do
+    a=$(python3 "$here/first_screen.py" 30 "$setup")
+    b=$(python3 "$here/first_screen.py" 30 whiptail --title "軌道設定ユーティリティー" --menu "メインメニュー" 25 80 4 \
+        1 "ホスト環境設定" 2 "メニュー設計" 3 "電子掲示板設定" 0 "終了")
+    echo "$(ratio "$a" "$b") $a $b"
+done | sort -n | sed -n 3p | { read -r r a b
+    echo "6. first whole screen on a pty, setup / whiptail (median of 30 starts): $a ms / $b ms = $r (median of 5 rounds)"; }
