@@ -42,7 +42,7 @@ int16_t readBracketText(MenuEntry& menu, char*& cursor) {
 
 // Reads one item at the cursor. NoFault, or the message number.
 int16_t readMenuItem(MenuEntry* menus, int16_t count, MenuCursor& at, char*& cursor) {
-    if (*cursor == 'M' && takeKeyword(cursor, "MENU")) {
+    if (takeKeyword(cursor, "MENU")) {
         at.current = takeNumber(cursor) - 1;
         if (at.current < 0 || at.current >= count) return BadMenuNumber;
         at.paramCount = 0;

@@ -154,7 +154,9 @@ int16_t takeBaudRate(char*& cursor, int lineIndex) {
 
 bool takeKeyword(char*& cursor, const char* keyword) {
     // The line's NUL differs from every keyword character, so the
-    // comparison never reads past the text.
+    // comparison never reads past the text. Most items are no keyword at
+    // all: their first byte already tells.
+    if (cursor[0] != keyword[0]) return false;
     size_t length = 0;
     for (; keyword[length] != '\0'; ++length)
         if (cursor[length] != keyword[length]) return false;
