@@ -31,20 +31,29 @@ constexpr RecordSpan RecordSpans[4] = {
     {MenusOffset, MaxMenus * sizeof(MenuEntry)},
     {BoardsOffset, MaxBoards * sizeof(BoardEntry)},
 };
-// The spans follow each other without a gap and fill the file, so the
-// records written one after another are the file image.
-static_assert(RecordSpans[0].offset == 0);
-static_assert(RecordSpans[0].offset + RecordSpans[0].size == RecordSpans[1].offset);
-static_assert(RecordSpans[1].offset + RecordSpans[1].size == RecordSpans[2].offset);
-static_assert(RecordSpans[2].offset + RecordSpans[2].size == RecordSpans[3].offset);
-static_assert(RecordSpans[3].offset + RecordSpans[3].size == ConfigFileSize);
+// Whether the spans follow each other without a gap and fill the file, so
+// that the records written one after another are the file image.
+constexpr bool spansFillTheFile() {
+    long end = 0;
+    for (const RecordSpan& span : RecordSpans) {
+        if (span.offset != end) return false;
+        end += static_cast<long>(span.size);
+    }
+    return end == ConfigFileSize;
+}
+static_assert(spansFillTheFile());
 
-// The records being saved, in file order. They are written from where they
-// lie: no copy of the image is made, which would cost a run a dozen fresh
-// pages of memory.
-struct SavedRecords {
+// The records of a configuration, in the file order of RecordSpans. A save
+// writes them from where they lie: no copy of the image is made, which
+// would cost a run a dozen fresh pages of memory.
+struct FileOrderRecords {
     const void* parts[4];
 };
+
+FileOrderRecords inFileOrder(const HostConfig& host, const MenuEntry* menus, const BoardEntry* boards,
+                         const BoardIoConfig& boardIo) {
+    return {{&host, &boardIo, menus, boards}};
+}
 
 // What a save works on: the file that a symbolic link leads to, its folder,
 // its backup name and what it is now.
@@ -74,7 +83,7 @@ int16_t writeWhole(int16_t handle, const char* bytes, size_t count) {
 }
 
 // Writes the file image: the records, one after another. 0, or -1 with errno.
-int16_t writeRecords(int16_t handle, const SavedRecords& records) {
+int16_t writeRecords(int16_t handle, const FileOrderRecords& records) {
     for (int i = 0; i < 4; ++i)
         if (writeWhole(handle, static_cast<const char*>(records.parts[i]), RecordSpans[i].size) != 0)
             return -1;
@@ -230,7 +239,7 @@ int16_t failSave(int cause) {
 // `inPlace` set when the new file cannot be what the old one is (the folder
 // refuses new files, the owner or group cannot be given): nothing was
 // changed and the caller writes in place.
-int16_t replaceAtomically(const SaveTarget& target, const SavedRecords& records, bool& inPlace) {
+int16_t replaceAtomically(const SaveTarget& target, const FileOrderRecords& records, bool& inPlace) {
     DosServices& dos = dosServices();
     inPlace = false;
     char temporary[PathLimit];
@@ -269,7 +278,7 @@ int16_t replaceAtomically(const SaveTarget& target, const SavedRecords& records,
 
 // The in-place write over the open file: the old bytes first kept as a
 // copy, then the whole image from the start, cut and synced.
-int16_t writeInPlace(const SaveTarget& target, const SavedRecords& records, int16_t handle) {
+int16_t writeInPlace(const SaveTarget& target, const FileOrderRecords& records, int16_t handle) {
     outcome.inPlace = true;
     keepBackup(target, true);
     // Without a backup the old bytes would be lost to a write that fails
@@ -331,9 +340,9 @@ int16_t prepareTarget(const char* fileName, SaveTarget& target, int16_t& result)
 
 void assembleConfigurationImage(const HostConfig& host, const MenuEntry* menus, const BoardEntry* boards,
                                 const BoardIoConfig& boardIo, char* image) {
-    const void* records[4] = {&host, &boardIo, menus, boards};
+    const FileOrderRecords records = inFileOrder(host, menus, boards, boardIo);
     for (int i = 0; i < 4; ++i)
-        std::memcpy(image + RecordSpans[i].offset, records[i], RecordSpans[i].size);
+        std::memcpy(image + RecordSpans[i].offset, records.parts[i], RecordSpans[i].size);
 }
 
 const SaveOutcome& lastSaveOutcome() { return outcome; }
@@ -341,7 +350,7 @@ const SaveOutcome& lastSaveOutcome() { return outcome; }
 int16_t saveConfiguration(const char* fileName, const HostConfig& host, const MenuEntry* menus,
                           const BoardEntry* boards, const BoardIoConfig& boardIo) {
     outcome = SaveOutcome{};
-    const SavedRecords records = {{&host, &boardIo, menus, boards}};
+    const FileOrderRecords records = inFileOrder(host, menus, boards, boardIo);
 
     SaveTarget target;
     int16_t result;
