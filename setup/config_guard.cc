@@ -69,19 +69,15 @@ int16_t openConfiguration(int64_t& fileSize) {
         }
         return -1;
     }
-    int64_t size = 0;
-    if (loadConfiguration(configName, Host, Menus, Boards, BoardIo, &size) == 0) {
-        fileSize = size;
-    } else if (lastLoadFault() != ENOENT) {
-        tell("setup: %sを読み込めません(%s).", ConfigFileName, faultText(lastLoadFault()));
-        unlockConfiguration();
-        return -1;
-    }
-    // What was loaded is what a save may write over.
+    // One read: what is loaded is what a save may write over.
     if (readDisk(seen) != 0) {
         tell("setup: %sを読み込めません(%s).", ConfigFileName, faultText(lastLoadFault()));
         unlockConfiguration();
         return -1;
+    }
+    if (seen.exists) {
+        takeRecordsFromImage(seen.bytes, seen.size, Host, Menus, Boards, BoardIo);
+        fileSize = seen.size;
     }
     return 0;
 }

@@ -412,18 +412,21 @@ int16_t loadConfiguration(const char* fileName, HostConfig& host, MenuEntry* men
     int32_t result = readConfigurationImage(fileName, loaded, &size);
     if (result < 0 && loadFault == ENOENT) return -1;  // nothing touched
     if (fileSize != nullptr) *fileSize = size;
-    long have = size < ConfigFileSize ? static_cast<long>(size) : ConfigFileSize;
-    if (result < 0) have = 0;
+    if (result >= 0) takeRecordsFromImage(loaded, size, host, menus, boards, boardIo);
+    return result < 0 ? -1 : 0;
+}
 
+void takeRecordsFromImage(const char* image, int64_t fileSize, HostConfig& host, MenuEntry* menus,
+                          BoardEntry* boards, BoardIoConfig& boardIo) {
+    long have = fileSize < ConfigFileSize ? static_cast<long>(fileSize) : ConfigFileSize;
     // Only the bytes the file gave replace the records' bytes.
     void* records[4] = {&host, &boardIo, menus, boards};
     for (int i = 0; i < 4; ++i) {
         const RecordSpan& span = RecordSpans[i];
         if (have <= span.offset) break;
         size_t cover = static_cast<size_t>(have - span.offset);
-        std::memcpy(records[i], loaded + span.offset, cover < span.size ? cover : span.size);
+        std::memcpy(records[i], image + span.offset, cover < span.size ? cover : span.size);
     }
-    return result < 0 ? -1 : 0;
 }
 
 int lastLoadFault() { return loadFault; }

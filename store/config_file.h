@@ -45,6 +45,11 @@ int16_t loadConfiguration(const char* fileName, HostConfig& host, MenuEntry* men
                           BoardIoConfig& boardIo, int64_t* fileSize = nullptr);
 int lastLoadFault();
 
+// Fills the records from an image that readConfigurationImage read, as the
+// load does: `fileSize` is the size it gave.
+void takeRecordsFromImage(const char* image, int64_t fileSize, HostConfig& host, MenuEntry* menus,
+                          BoardEntry* boards, BoardIoConfig& boardIo);
+
 // Reads the first ConfigFileSize bytes of `fileName` into `image` as the
 // load does. The number of bytes read, or -1 (lastLoadFault tells why;
 // ENOENT: there is no such file). `fileSize` as for the load.
