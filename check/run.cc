@@ -10,6 +10,7 @@
 #include "console/argument_refusal.h"
 #include "console/command_line.h"
 #include "console/message_output.h"
+#include "console/standard_output.h"
 #include "store/config_file.h"
 #include "store/config_image.h"
 
@@ -48,9 +49,8 @@ std::string visible(const std::string& text) {
 
 void say(FILE* stream, const std::string& text) { writeMessageLine(stream, visible(text).c_str()); }
 
-}  // namespace
-
-int runCheck(int argc, char** argv) {
+// The run up to its exit status, without the word on standard output.
+int checkAndReport(int argc, char** argv) {
     Output output = Output::Report;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
@@ -86,7 +86,7 @@ int runCheck(int argc, char** argv) {
     }
     if (output == Output::Dot) {
         std::string dot = menuGraphDot(*records);
-        std::fwrite(dot.data(), 1, dot.size(), stdout);
+        writeStandardOutput(dot.data(), dot.size());
         return CheckClean;
     }
 
@@ -97,4 +97,13 @@ int runCheck(int argc, char** argv) {
     }
     say(stdout, "誤り " + std::to_string(faults) + " 件、注意 " + std::to_string(notes) + " 件");
     return faults == 0 ? CheckClean : CheckFaults;
+}
+
+}  // namespace
+
+int runCheck(int argc, char** argv) {
+    int status = checkAndReport(argc, argv);
+    // A report, tree or usage that did not reach standard output leaves
+    // nothing to go by: trouble, whatever was found.
+    return standardOutputWritten(Check.name) ? status : CheckTrouble;
 }

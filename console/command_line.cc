@@ -5,12 +5,14 @@
 #include <string>
 
 #include "console/message_output.h"
+#include "console/standard_output.h"
 
 namespace {
 
 constexpr const char* Version = "0.1";
 constexpr int GoOn = -1;
 constexpr int Done = 0;
+constexpr int OutputFailed = 1;
 constexpr int Misused = 2;
 
 // Whether `argument` is `option` or an unambiguous abbreviation of it, as
@@ -52,11 +54,11 @@ int takeStandardArguments(int argc, char** argv, const ProgramDescription& progr
     for (int i = 1; i < argc; ++i) {
         if (names(argv[i], "--help")) {
             printUsage(program, false);
-            return Done;
+            return standardOutputWritten(program.name) ? Done : OutputFailed;
         }
         if (names(argv[i], "--version")) {
             printVersion(program);
-            return Done;
+            return standardOutputWritten(program.name) ? Done : OutputFailed;
         }
         std::string complaint = std::string(program.name) + ": ";
         if (plainAscii(argv[i]))

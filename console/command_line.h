@@ -17,6 +17,7 @@ void printVersion(const ProgramDescription& program);
 
 // For programs without options: -1 when there are no arguments and the run
 // goes on; else the exit status to end with: 0 after --help or --version,
-// 2 after any other argument (with a short complaint and the usage on
-// standard error).
+// 1 when standard output could not take their text (said on standard
+// error), 2 after any other argument (with a short complaint and the usage
+// on standard error).
 int takeStandardArguments(int argc, char** argv, const ProgramDescription& program);

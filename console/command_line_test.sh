@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command lines of both programs: --help and --version answer and exit
 # 0, any other argument is refused with the usage on standard error and
-# exit 2, and none of them reads or writes a file.
+# exit 2, and none of them reads or writes a file. Then all four programs
+# with standard output on a full disk.
 # Run from the project root: bash console/command_line_test.sh CONVERT SETUP
 set -euo pipefail
 source "$(dirname "$0")/../testing/program_test.sh"
@@ -39,5 +40,46 @@ for program in "$(realpath "$1")" "$(realpath "$2")"; do
         fail "$name with arguments touched files: $(ls)"
     cd - > /dev/null
 done
+
+# Standard output that cannot be written: every program says so in one line
+# on standard error and ends failed, 1 for convert and setup, 2 (trouble) for
+# check and decompile, whose 1 means faults or losses.
+if [ ! -w /dev/full ]; then
+    echo "skipped: the cases of a full standard output need a writable /dev/full"
+else
+    convert=$(realpath "$1")
+    setup=$(realpath "$2")
+    check=$(dirname "$convert")/check
+    decompile=$(dirname "$convert")/decompile
+    mkdir "$work/full" "$work/full/sources"
+    cp examples/HOST.TXT examples/MENU.TXT examples/BBS.TXT "$work/full/"
+    (cd "$work/full" && "$convert" > /dev/null)
+    # program, exit status, arguments (keys for setup come from a pipe)
+    while read -r program want args; do
+        name=orbit-$program
+        status=0
+        # shellcheck disable=SC2086
+        (cd "$work/full" && printf '\x1b1\r1\r' | LC_ALL=C.UTF-8 "${!program}" $args > /dev/full 2> err.txt) ||
+            status=$?
+        [ "$status" = "$want" ] || fail "$name $args into a full disk: exit status $status, want $want"
+        [ "$(cat "$work/full/err.txt")" = "$name: 標準出力に書き込めませんでした(ディスクに空きがありません)。" ] ||
+            fail "$name $args into a full disk said: $(cat "$work/full/err.txt")"
+    done <<'CASES'
+convert 1 --help
+convert 1 --version
+convert 1
+setup 1 --help
+setup 1 --version
+setup 1
+check 2 --help
+check 2 --version
+check 2
+check 2 --tree
+check 2 --dot
+decompile 2 --help
+decompile 2 --version
+decompile 2 --force -o sources
+CASES
+fi
 
 finish "command line test"

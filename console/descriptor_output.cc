@@ -5,6 +5,8 @@
 
 #include <cerrno>
 
+#include "console/standard_output.h"
+
 namespace {
 
 bool outputFailed = false;
@@ -20,6 +22,7 @@ bool writeAll(int fd, const char* bytes, size_t count) {
             if (::poll(&writable, 1, -1) >= 0 || errno == EINTR) continue;
         }
         if (put <= 0) {
+            if (fd == STDOUT_FILENO) noteStandardOutputFault(put < 0 ? errno : 0);
             outputFailed = true;
             return false;
         }

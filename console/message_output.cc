@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "console/standard_output.h"
 #include "console/text_encoding.h"
 #include "store/sjis.h"
 
@@ -117,12 +118,15 @@ const char* messageEncoding(FILE* stream) {
 void writeMessageLine(FILE* stream, const char* cp932Text) {
     const char* to = messageEncoding(stream);
     iconv_t handle = to != nullptr ? conversionTo(to) : reinterpret_cast<iconv_t>(-1);
+    bool written;
     if (handle == reinterpret_cast<iconv_t>(-1)) {
-        std::fputs(cp932Text, stream);
+        written = std::fputs(cp932Text, stream) != EOF;
     } else {
         std::string converted = convertText(handle, cp932Text);
-        std::fwrite(converted.data(), 1, converted.size(), stream);
+        written = std::fwrite(converted.data(), 1, converted.size(), stream) == converted.size();
     }
-    std::fputc('\n', stream);
-    std::fflush(stream);
+    // A failed write to standard output is noted, so that the run ends failed.
+    if (!written && stream == stdout) noteStandardOutputFault(errno);
+    if (std::fputc('\n', stream) == EOF && stream == stdout) noteStandardOutputFault(errno);
+    if (std::fflush(stream) != 0 && stream == stdout) noteStandardOutputFault(errno);
 }

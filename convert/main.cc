@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "console/descriptor_output.h"
 #include "console/message_console.h"
+#include "console/standard_output.h"
 #include "console/terminal_mode.h"
 #include "convert/driver.h"
 #include "store/config_lock.h"
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
     status = runConvert();
     flushConsole();
     // Messages that could not be written make the run a failure (a saved
-    // ORBIT.CNF stays saved).
-    if (messageOutputFailed() || consoleOutputFailed()) status = ConvertFailed;
+    // ORBIT.CNF stays saved); a lost standard output is said on standard error.
+    bool outputWritten = standardOutputWritten(Convert.name);
+    if (!outputWritten || messageOutputFailed() || consoleOutputFailed()) status = ConvertFailed;
     return status;
 }

@@ -10,6 +10,7 @@
 #include "console/argument_refusal.h"
 #include "console/command_line.h"
 #include "console/message_output.h"
+#include "console/standard_output.h"
 #include "decompile/decompiler.h"
 #include "decompile/read_back.h"
 #include "decompile/source_files.h"
@@ -90,9 +91,8 @@ void listUnnamedDifferences(const ConfigurationRecords& original, const Configur
     }
 }
 
-}  // namespace
-
-int runDecompile(int argc, char** argv) {
+// The run up to its exit status, without the word on standard output.
+int decompileAndReport(int argc, char** argv) {
     Options options;
     int status = takeOptions(argc, argv, options);
     if (status >= 0) return status;
@@ -158,4 +158,13 @@ int runDecompile(int argc, char** argv) {
                     std::to_string(sources.losses.size()) +
                     " 件はソースに書けないため、convert しても元の ORBIT.CNF には戻りません。");
     return DecompileInexact;
+}
+
+}  // namespace
+
+int runDecompile(int argc, char** argv) {
+    int status = decompileAndReport(argc, argv);
+    // A report that did not reach standard output leaves the user without
+    // the list of losses, or without the word that the sources are exact.
+    return standardOutputWritten(Decompile.name) ? status : DecompileTrouble;
 }

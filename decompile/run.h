@@ -5,6 +5,6 @@
 // Exit statuses.
 constexpr int DecompileExact = 0;    // the sources convert back to the same bytes
 constexpr int DecompileInexact = 1;  // written, but not exact (the list says why)
-constexpr int DecompileTrouble = 2;  // nothing written
+constexpr int DecompileTrouble = 2;  // nothing written, or the report on standard output lost
 
 int runDecompile(int argc, char** argv);

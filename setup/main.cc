@@ -9,6 +9,7 @@
 #include "console/descriptor_output.h"
 #include "console/message_output.h"
 #include "console/standard_console.h"
+#include "console/standard_output.h"
 #include "console/terminal_mode.h"
 #include "setup/config_guard.h"
 #include "setup/driver.h"
@@ -97,7 +98,9 @@ int main(int argc, char** argv) {
     else if (configurationSaved()) printLineAfterScreen(SavedLine, configurationPath().c_str());
     else printLineAfterScreen(NotSavedLine, "");
     if (const char* message = leavingMessage()) writeMessageLine(stderr, message);
-    // A screen that could not be written is a failed run, whatever was saved.
-    if (status == 0 && consoleOutputFailed()) status = 1;
+    // A screen that could not be written is a failed run, whatever was saved;
+    // a lost standard output is said on standard error.
+    bool outputWritten = standardOutputWritten(Setup.name);
+    if (status == 0 && (!outputWritten || consoleOutputFailed())) status = 1;
     return status;
 }
