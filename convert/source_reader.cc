@@ -32,6 +32,7 @@ const char* const SourceMessages[SourceMessageCount] = {
     "数値が大きすぎます。",
     "Shift-JISにない文字があります（UTF-8のファイル）。",
     "UTF-8として読めないバイトがあります。",
+    "NULバイトがあります。",
 };
 
 namespace {
@@ -91,7 +92,9 @@ bool readSourceLine(SourceReader& reader) {
 int16_t finishSource(SourceReader& reader) {
     int16_t result = 0;
     if (reader.file.fault != TextFault::None) {
-        int16_t message = reader.file.fault == TextFault::NoCp932Form ? NoCp932Character : BrokenUtf8;
+        int16_t message = reader.file.fault == TextFault::NulByte       ? NulInSource
+                          : reader.file.fault == TextFault::NoCp932Form ? NoCp932Character
+                                                                        : BrokenUtf8;
         reportSourceError(reader.fileName, reader.lineNumber, message);
         result = -1;
     } else if (reader.file.failed) {

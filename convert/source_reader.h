@@ -38,7 +38,8 @@ constexpr int16_t BadConnection = 23;
 constexpr int16_t NumberTooLarge = 24;
 constexpr int16_t NoCp932Character = 25;
 constexpr int16_t BrokenUtf8 = 26;
-constexpr int16_t SourceMessageCount = 27;
+constexpr int16_t NulInSource = 27;
+constexpr int16_t SourceMessageCount = 28;
 
 // Error texts by message number; entry 8 is null.
 extern const char* const SourceMessages[SourceMessageCount];
@@ -64,13 +65,13 @@ void freeLineBuffer(char* buffer);
 int16_t openSource(SourceReader& reader, const char* fileName);
 
 // Reads the next line into the reader's buffer and counts it. False at the
-// end of the file, and at a line that a UTF-8 source cannot give in CP932
-// (counted, for finishSource to report).
+// end of the file, at a line that a UTF-8 source cannot give in CP932 and
+// at a line that holds a NUL byte (counted, for finishSource to report).
 bool readSourceLine(SourceReader& reader);
 
 // Ends a source read to its end: -1 after the report of a line a UTF-8
-// source could not give, after "データがありません。" when it held no
-// line, or when a read failed; else 0. Closes and releases.
+// source could not give or that held a NUL byte, after "データがありません。"
+// when it held no line, or when a read failed; else 0. Closes and releases.
 int16_t finishSource(SourceReader& reader);
 
 // Ends a source at a faulty item: reports it with the current line number,

@@ -210,6 +210,40 @@ TEST(ReadingLoop, Utf8FaultsAreReportedWithTheirLine) {
     }
 }
 
+TEST(ReadingLoop, ANulByteIsNoText) {
+    std::string eighty(80, 'x');
+    std::string chunkOfLines;  // whole lines up to the end of the first chunk
+    while (chunkOfLines.size() + 8 <= TextChunkSize) chunkOfLines += "#ABCDE\r\n";
+    long chunkLines = static_cast<long>(chunkOfLines.size() / 8);
+    chunkOfLines.resize(TextChunkSize, '#');
+    struct Case {
+        const char* name;
+        std::string contents;
+        long line;  // the piece that holds the first NUL
+    } cases[] = {
+        {"NULs only", std::string(20000, '\0'), 1},
+        {"one NUL", std::string(1, '\0'), 1},
+        {"in the middle of a line", "MENU1 [A]\nMENU2 [B]" + std::string(1, '\0') + "F1\n", 2},
+        {"before an LF", "A\n" + std::string(1, '\0') + "\n", 2},
+        {"in the second piece", "A\n" + eighty + "12" + std::string(1, '\0') + "\n", 3},
+        {"in the next chunk", chunkOfLines + std::string(1, '\0') + "\n", chunkLines + 1},
+        {"in a UTF-8 source", "#" + SoUtf8 + "\nMAIL" + std::string(1, '\0') + "\n", 2},
+        {"after the mark", Mark + std::string(3, '\0'), 1},
+        {"before a character without CP932 form", "#" + SoUtf8 + "\n" + std::string(1, '\0') + "\xf0\x9f\x98\x80\n", 2},
+    };
+    for (const Case& c : cases)
+        for (const std::vector<uint16_t>& pieces : {std::vector<uint16_t>{}, {1}, {3, 7}}) {
+            ReadResult read = readAll(c.contents, pieces);
+            EXPECT_EQ(read.result, -1) << c.name;
+            EXPECT_EQ(read.lines.size(), static_cast<size_t>(c.line - 1)) << c.name;
+            EXPECT_EQ(read.output, sourceError("HOST.TXT", c.line, SourceMessages[NulInSource])) << c.name;
+        }
+    // After the end mark nothing is read, NULs included.
+    expectLinesRead("NULs after 0x1A", "A\n\x1a" + std::string(100, '\0'), {"A\n"});
+    expectLinesRead("NULs after 0x1A in UTF-8", "#" + SoUtf8 + "\n\x1a" + std::string(100, '\0'),
+                    {"#\x83\x5c\n"});
+}
+
 TEST(ReadingLoop, AReadFailingInsideAUtf8CharacterIsAFailedRead) {
     InMemoryRun run;
     // Three reads find the encoding, the fourth takes the first chunk,

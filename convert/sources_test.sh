@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The sources as a Linux sysop meets them: UTF-8 copies of the sample, with
 # and without the byte order mark, names in lower case, two names that
-# differ only in case, a FIFO or a device in place of a source, and the
-# messages in the user's encoding.
+# differ only in case, a FIFO or a device in place of a source, a NUL byte
+# in a source, and the messages in the user's encoding.
 # ORBIT.CNF is found by the same rule, by convert and by setup.
 # Run from the project root: bash convert/sources_test.sh CONVERT [SETUP]
 set -euo pipefail
@@ -136,5 +136,40 @@ status=0
 (cd "$work/messages" && LC_ALL=C "$convert" > /dev/full 2>/dev/null) || status=$?
 [ "$status" = 1 ] || fail "output to a full disk: exit status $status, want 1"
 [ "$(stat -c %s "$work/messages/ORBIT.CNF" 2>/dev/null)" = 49706 ] || fail "output to a full disk: no ORBIT.CNF"
+
+# A NUL byte is no text (a crash can leave a file of them): the source is
+# refused with its line and a good ORBIT.CNF stays as it was, Shift-JIS or
+# UTF-8; after the 0x1A that ends a source, NULs are never read.
+nulCase() {  # folder source line (0: converts as the sample); the source on standard input
+    local folder=nul-$1 source=$2 line=$3
+    sample "$folder"
+    cp "$work/reference/ORBIT.CNF" "$work/$folder/"
+    cat > "$work/$folder/$source"
+    local status
+    status=$(run "$folder" C)
+    if [ "$line" = 0 ]; then
+        [ "$status" = 0 ] || fail "$folder: $(iconv -f CP932 -t UTF-8 < "$work/$folder/out.bin")"
+        cmp -s "$work/$folder/ORBIT.CNF" "$work/reference/ORBIT.CNF" || fail "$folder: another ORBIT.CNF"
+        return
+    fi
+    [ "$status" = 1 ] || fail "$folder: exit status $status, want 1"
+    local reads=(HOST.TXT読み込み)
+    [ "$source" = HOST.TXT ] || reads+=(MENU.TXT読み込み)
+    [ "$source" = BBS.TXT ] && reads+=(BBS.TXT読み込み)
+    cmp -s "$work/$folder/out.bin" <(cp932 "$Banner" "${reads[@]}";
+        printf '\a%s\nLine %d:%s\n' "$source" "$line" "NULバイトがあります。" | iconv -f UTF-8 -t CP932;
+        cp932 設定ファイル読み込み失敗 ORBIT.CNFは更新されませんでした。) ||
+        fail "$folder: $(iconv -f CP932 -t UTF-8 < "$work/$folder/out.bin")"
+    cmp -s "$work/$folder/ORBIT.CNF" "$work/reference/ORBIT.CNF" || fail "$folder: ORBIT.CNF changed"
+    [ -e "$work/$folder/ORBIT.BAK" ] && fail "$folder: ORBIT.BAK written"
+    return 0
+}
+nulCase host-zeros HOST.TXT 1 < <(head -c 20000 /dev/zero)
+# Without the refusal, menu 3 would lose its function and connections.
+nulCase menu-line MENU.TXT 10 < <(LC_ALL=C sed '10s/\[MAIL\] F1/[MAIL]\x00F1/' "$examples/MENU.TXT")
+nulCase menu-utf8 MENU.TXT 10 < <(iconv -f CP932 -t UTF-8 "$examples/MENU.TXT" |
+    LC_ALL=C sed '10s/\[MAIL\] F1/[MAIL]\x00F1/')
+nulCase board-last BBS.TXT "$(($(grep -c '' "$examples/BBS.TXT") + 1))" < <(cat "$examples/BBS.TXT"; printf '\0')
+nulCase board-after-end BBS.TXT 0 < <(cat "$examples/BBS.TXT"; printf '\x1a\0\0\0')
 
 finish "sources test"

@@ -211,6 +211,7 @@ int16_t openTextFile(TextFile& file, const char* name) {
 }
 
 bool readTextLine(TextFile& file, char* buffer, int capacity) {
+    if (file.fault == TextFault::NulByte) return false;
     uint32_t length = 0;
     const uint32_t longest = static_cast<uint32_t>(capacity - 1);
     while (length < longest) {
@@ -223,6 +224,13 @@ bool readTextLine(TextFile& file, char* buffer, int capacity) {
         uint32_t room = longest - length;
         uint32_t span = file.end - file.start < room ? file.end - file.start : room;
         const char* lf = static_cast<const char*>(std::memchr(at, '\n', span));
+        // A NUL would end the line quietly and let the rest of it pass for
+        // nothing: a file of NULs would convert to an empty configuration.
+        uint32_t piece = lf != nullptr ? static_cast<uint32_t>(lf - at) : span;
+        if (std::memchr(at, '\0', piece) != nullptr) {
+            file.fault = TextFault::NulByte;
+            return false;
+        }
         if (lf != nullptr) {
             // The piece ends with its LF; a CR directly before it is dropped.
             uint32_t take = static_cast<uint32_t>(lf - at);

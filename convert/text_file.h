@@ -10,11 +10,12 @@
 // sources, and every page of the buffer is fresh memory to a run.
 constexpr uint32_t TextChunkSize = 16384;
 
-// Why a UTF-8 source stopped before its end.
+// Why a source stopped before its end.
 enum class TextFault : uint8_t {
     None,
     NoCp932Form,  // a character that CP932 lacks
     NotUtf8,      // bytes that are no UTF-8 character (a file with the mark)
+    NulByte,      // a NUL before the end mark: no text (what a crash can leave)
 };
 
 // An open text file and the bytes read ahead from it.
@@ -48,8 +49,8 @@ int16_t openTextFile(TextFile& file, const char* name);
 
 // Reads the next line into `buffer`: at most `capacity` - 1 characters,
 // ending after the first LF, NUL-terminated. False at the end of the file
-// when no character was left, and at a fault of a UTF-8 file (the line that
-// holds it is not given).
+// when no character was left, at a fault of a UTF-8 file and at a line that
+// holds a NUL byte (the line that holds the fault is not given).
 bool readTextLine(TextFile& file, char* buffer, int capacity);
 
 // Closes the file; safe to call more than once.

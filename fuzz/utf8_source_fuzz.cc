@@ -2,7 +2,9 @@
 // source taken for UTF-8 (the mark, or valid UTF-8 with a character of three
 // or four bytes) gives the CP932 bytes that iconv gives for it, up to a fault
 // reported on the line that holds it; any other source gives its bytes
-// unchanged. The same lines and report whatever sizes the reads bring.
+// unchanged. A NUL byte is no text: the line that holds the first one is a
+// fault, whatever comes after it. The same lines and report whatever sizes
+// the reads bring.
 //
 // Input: a count byte n (low 3 bits), n read sizes, then the file.
 #include <iconv.h>
@@ -71,8 +73,14 @@ std::vector<std::string> pieces(const std::string& text) {
     return lines;
 }
 
+bool holdsNul(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines)
+        if (line.find('\0') != std::string::npos) return true;
+    return false;
+}
+
 struct Expected {
-    std::vector<std::string> lines;  // as given, each up to its first NUL
+    std::vector<std::string> lines;  // as given
     std::string output;              // what the reader prints
     int16_t result;
 };
@@ -99,7 +107,7 @@ Expected expect(const std::string& file) {
         iconv_close(conversion);
         out.resize(out.size() - outLeft);
         lines = pieces(out);
-        if (done == static_cast<size_t>(-1)) {
+        if (done == static_cast<size_t>(-1) && !holdsNul(lines)) {
             FUZZ_CHECK(cause == EILSEQ || cause == EINVAL);
             unsigned long code;
             bool character = utf8Character(text, static_cast<size_t>(in - text.data()), code) != 0;
@@ -111,7 +119,14 @@ Expected expect(const std::string& file) {
                 lines.pop_back();
         }
     }
-    for (const std::string& line : lines) expected.lines.push_back(line.substr(0, line.find('\0')));
+    // The first NUL of the text read ends it, before any later fault.
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find('\0') != std::string::npos) {
+            lines.resize(i);
+            fault = NulInSource;
+            break;
+        }
+    expected.lines = lines;
     if (fault >= 0) {
         expected.output = std::string("\x07") + Name + "\nLine " + std::to_string(lines.size() + 1) +
                           ":" + SourceMessages[fault] + "\n";
