@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "console/console.h"
+#include "console/message_output.h"
 #include "convert/board_text.h"
 #include "convert/host_text.h"
 #include "convert/menu_text.h"
@@ -13,6 +15,7 @@
 #include "store/dos_names.h"
 #include "store/file_fault.h"
 #include "store/file_names.h"
+#include "store/lock_report.h"
 
 HostConfig Host;
 BoardIoConfig BoardIo;
@@ -48,15 +51,15 @@ bool findConfigName() {
     return false;
 }
 
-// Takes the lock of ORBIT.CNF for the run, or says why not.
+// Takes the lock of ORBIT.CNF for the run, or says why not; says what was
+// finished for a killed run.
 bool lockForTheRun() {
-    if (lockConfiguration(configName) == 0) return true;
-    if (lastLockFault() == EWOULDBLOCK && lockHolder() != 0)
-        consolePrint("%sは他のプログラム(プロセス番号 %ld)が使用中です。\n", ConfigFileName, lockHolder());
-    else if (lastLockFault() == EWOULDBLOCK)
-        consolePrint("%sは他のプログラムが使用中です。\n", ConfigFileName);
-    else
-        consolePrint("%sをロックできません(%s)。\n", ConfigFileName, faultText(lastLockFault()));
+    LockOutcome outcome;
+    int16_t locked = lockConfiguration(configName, outcome);
+    for (const std::string& done : {restoredText(outcome.recovery, ConfigFileName), renamesCompletedText(outcome.recovery)})
+        if (!done.empty()) writeMessageLine(stderr, ("convert: " + done + "。").c_str());
+    if (locked == 0) return true;
+    consolePrint("%s。\n", lockRefusalText(outcome, ConfigFileName).c_str());
     reportNotUpdated();
     return false;
 }
@@ -78,6 +81,9 @@ bool saveAndReport() {
     consolePrint("%sを書き込めません(%s)。\n", ConfigFileName, faultText(outcome.fault));
     if (outcome.replaced)
         consolePrint("%sは書き込みましたが, ディスクへの反映を確かめられませんでした。\n", ConfigFileName);
+    else if (outcome.damaged)
+        consolePrint("%sは書き込みの途中で失敗し, 元に戻せませんでした。次に実行したときに元に戻します。\n",
+                     ConfigFileName);
     else
         reportNotUpdated();
     return false;

@@ -203,9 +203,10 @@ TEST(RunConvert, MemoryUseDoesNotGrowWithTheSources) {
     DriverRun run(GoodHost, menus.c_str(), GoodBoards);
     ASSERT_EQ(runConvert(), ConvertSucceeded);
     EXPECT_EQ(run.dos.allocations, 5);  // two tables and one line buffer per source
-    // The lock file cut and its process id, then the image: its four records
+    // The lock file's process id and its cut, the record of the temporary
+    // file and of its end, then the image: its four records
     // written from where they lie, none copied into a buffer.
-    EXPECT_EQ(run.dos.writes, 6);
+    EXPECT_EQ(run.dos.writes, 8);
 }
 
 TEST(RunConvert, WithTheRealFilesOrbitCnfAsADirectoryIsRefused) {

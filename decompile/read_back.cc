@@ -89,7 +89,12 @@ struct SourcesInMemory final : DosServices {
     // Nothing is written.
     int16_t createFile(const char*, int16_t) override { return NoHandle; }
     int32_t writeBlock(int16_t, const void*, uint16_t) override { return -1; }
-    int16_t createSiblingFile(const char*, char*, size_t) override { return NoHandle; }
+    int16_t createNewFile(const char*, uint32_t) override { return NoHandle; }
+    int16_t seekFile(int16_t, int64_t) override { return -1; }
+    int16_t reserveSpace(int16_t, int64_t) override { return -1; }
+    int16_t pathOfHandle(int16_t, char*, size_t) override { return -1; }
+    int16_t stateFolder(char*, size_t, bool) override { return -1; }
+    uint64_t randomNumber() override { return 0; }
     int16_t renameFile(const char*, const char*) override { return -1; }
     int16_t removeFile(const char*) override { return -1; }
     int16_t openOrCreateFile(const char*, uint32_t) override { return NoHandle; }

@@ -48,11 +48,10 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], std::strin
         if (findDosName(SourceFileNames[i], targets[i], LongestName) != 0) {
             result = -1;
         } else {
-            int16_t handle = dos.createSiblingFile(targets[i], temporaries[i], LongestName);
+            int16_t handle = createTemporaryBeside(targets[i], 0600, temporaries[i], LongestName);
             if (handle == NoHandle) {
                 result = -1;
             } else {
-                noteTemporaryFile(temporaries[i]);
                 ++made;
                 // A new source is made as any new file; a replaced one keeps
                 // the permission bits of the file it replaces.
@@ -72,7 +71,7 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], std::strin
     for (int i = 0; i < made && result == 0; ++i) {
         FileStatus old;
         if (dos.fileStatus(targets[i], false, old) != 0) continue;
-        int16_t handle = dos.createSiblingFile(targets[i], kept[i], LongestName);
+        int16_t handle = createTemporaryBeside(targets[i], 0600, kept[i], LongestName);
         if (handle != NoHandle) closeFile(handle);
         if (handle == NoHandle || dos.renameFile(targets[i], kept[i]) != 0) {
             if (handle != NoHandle) dos.removeFile(kept[i]);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "console/message_output.h"
 #include "setup/setup_config.h"
@@ -11,6 +12,7 @@
 #include "store/dos_names.h"
 #include "store/file_fault.h"
 #include "store/file_names.h"
+#include "store/lock_report.h"
 
 namespace {
 
@@ -25,6 +27,7 @@ DiskImage seen;
 DiskImage now;
 
 char leaving[512];
+char startNote[PathLimit + 256];
 
 // The name ORBIT.CNF has in this folder, found as DOS finds it.
 char configName[PathLimit] = "ORBIT.CNF";
@@ -57,18 +60,13 @@ int16_t openConfiguration(int64_t& fileSize) {
         tell("setup: %s と大文字・小文字だけが違うファイルが複数あります: %s", ConfigFileName, configName);
         return -1;
     }
-    if (lockConfiguration(configName) != 0) {
-        char holder[32];
-        if (lastLockFault() == EWOULDBLOCK && lockHolder() != 0) {
-            std::snprintf(holder, sizeof holder, "%ld", lockHolder());
-            tell("setup: %sは他のプログラム(プロセス番号 %s)が使用中です.", ConfigFileName, holder);
-        } else if (lastLockFault() == EWOULDBLOCK) {
-            tell("setup: %sは他のプログラムが使用中です.%s", ConfigFileName, "");
-        } else {
-            tell("setup: %sをロックできません(%s).", ConfigFileName, faultText(lastLockFault()));
-        }
+    LockOutcome locked;
+    if (lockConfiguration(configName, locked) != 0) {
+        tell("setup: %s.%s", lockRefusalText(locked, ConfigFileName).c_str(), "");
         return -1;
     }
+    std::string restored = restoredText(locked.recovery, ConfigFileName);
+    std::snprintf(startNote, sizeof startNote, "%s", restored.empty() ? "" : (restored + ".").c_str());
     // One read: what is loaded is what a save may write over.
     if (readDisk(seen) != 0) {
         tell("setup: %sを読み込めません(%s).", ConfigFileName, faultText(lastLoadFault()));
@@ -93,6 +91,9 @@ int16_t saveConfigurationChecked(const char*& note) {
     }
     int16_t result = saveConfiguration(configName, Host, Menus, Boards, BoardIo);
     const SaveOutcome& outcome = lastSaveOutcome();
+    // A write in place that failed and could not be undone changed the
+    // file: what is there now is this run's doing, not another program's.
+    if (outcome.damaged && readDisk(now) == 0) seen = now;
     if (outcome.replaced) {
         seen.exists = true;
         seen.size = ConfigFileSize;
@@ -106,6 +107,8 @@ int16_t saveConfigurationChecked(const char*& note) {
     }
     return result;
 }
+
+const char* startingNote() { return startNote[0] != '\0' ? startNote : nullptr; }
 
 const char* leavingMessage() { return leaving[0] != '\0' ? leaving : nullptr; }
 

@@ -19,6 +19,10 @@ int16_t openConfiguration(int64_t& fileSize);
 // unless it changes again.
 int16_t saveConfigurationChecked(const char*& note);
 
+// The note for row 25 at the start (ORBIT.CNF was restored from the journal
+// of a killed run's save), or null.
+const char* startingNote();
+
 // A line to print once the screen is gone (the backup could not be made),
 // or null.
 const char* leavingMessage();

@@ -241,6 +241,8 @@ int prepareSetup() {
     assembleConfigurationImage(Host, Menus, Boards, BoardIo, LoadedImage);
     // A short or long file is said on the main menu until its next full redraw.
     LoadNote = loadedFileNote(fileSize);
+    // A restore from a killed run's journal is said before anything else.
+    if (startingNote() != nullptr) LoadNote = startingNote();
     // Without a file the first key line says so, and where a save puts it.
     FirstHint = fileSize < 0 ? missingFileHint() : MainMenuKeyHint;
     Prepared = true;

@@ -7,6 +7,10 @@
 #include "store/dos.h"
 #include "store/file_fault.h"
 #include "store/file_names.h"
+#include "store/held_signals.h"
+#include "store/run_record.h"
+#include "store/save_journal.h"
+#include "store/target_file.h"
 #include "store/temporary_files.h"
 
 const char* const ConfigFileName = "ORBIT.CNF";
@@ -55,15 +59,16 @@ FileOrderRecords inFileOrder(const HostConfig& host, const MenuEntry* menus, con
     return {{&host, &boardIo, menus, boards}};
 }
 
-// What a save works on: the file that a symbolic link leads to, its folder,
-// its backup name and what it is now.
-struct SaveTarget {
-    char path[PathLimit];
-    char folder[PathLimit];
+// What a save works on: the file that a symbolic link leads to, opened for
+// writing when it exists, its folder and its backup name.
+struct SaveTarget : TargetFile {
     char backup[PathLimit];
-    bool exists = false;
-    FileStatus status;
 };
+
+// A save in place that failed and could not be undone: its journal is
+// still pending, and the next save of this run restores from it first.
+bool unfinishedWrite = false;
+JournalRef unfinished;
 
 // Writes all `count` bytes at the handle's position. A write that makes no
 // progress counts as a full disk. 0, or -1 with errno.
@@ -105,24 +110,6 @@ void dropTemporary(const char* name) {
     errno = error;
 }
 
-// Removes what killed runs left: our temporary files beside the file and
-// beside its backup. Only regular files of exactly our names are touched.
-void removeLeftTemporaries(const SaveTarget& target) {
-    DosServices& dos = dosServices();
-    std::vector<std::string> names;
-    if (dos.listFolder(target.folder, names) != 0) return;
-    bool bare = std::strcmp(target.folder, ".") == 0;
-    for (const std::string& name : names) {
-        if (!isTemporaryName(name.c_str(), baseNameOf(target.path)) &&
-            !isTemporaryName(name.c_str(), baseNameOf(target.backup)))
-            continue;
-        std::string path = bare ? name : std::string(target.folder) + "/" + name;
-        FileStatus status;
-        if (dos.fileStatus(path.c_str(), false, status) == 0 && status.kind == FileKind::Regular)
-            dos.removeFile(path.c_str());
-    }
-}
-
 // The hard links of the file that are the user's: every one but our own
 // backup, which may still share the file after an interrupted save.
 uint64_t usersLinks(const SaveTarget& target) {
@@ -146,20 +133,24 @@ int16_t takeIdentity(int16_t handle, const SaveTarget& target, uint32_t mode) {
     return dos.changeMode(handle, mode);
 }
 
-// Writes the whole of `source` (its old bytes) into a new file beside
-// `name` and renames that over `name`, so that `name` is whole at any
-// moment. 0, or -1 with errno.
-int16_t copyOver(const char* source, const char* name, const SaveTarget& target) {
+// Writes the whole of the target's old bytes into a new file beside `name`
+// and renames that over `name`, so that `name` is whole at any moment. Their
+// size and check sum go to `size` and `sum`. 0, or -1 with errno.
+int16_t copyOver(const SaveTarget& target, const char* name, int64_t& size, uint64_t& sum) {
     DosServices& dos = dosServices();
     char temporary[PathLimit];
-    int16_t from = dos.openFileNoWait(source, AccessRead);
+    int16_t from = dos.openFileNoWait(target.path, AccessRead);
     if (from == NoHandle) return -1;
-    int16_t to = dos.createSiblingFile(name, temporary, sizeof temporary);
+    FileStatus source;
+    if (dos.handleStatus(from, source) != 0) {
+        closeQuietly(from);
+        return -1;
+    }
+    int16_t to = createTemporaryBeside(name, 0600, temporary, sizeof temporary);
     if (to == NoHandle) {
         closeQuietly(from);
         return -1;
     }
-    noteTemporaryFile(temporary);
     // The copy takes the mode; the owner is taken when it can be given.
     int16_t result = dos.changeMode(to, target.status.mode);
     if (result == 0 && target.exists) {
@@ -171,13 +162,9 @@ int16_t copyOver(const char* source, const char* name, const SaveTarget& target)
             errno = error;
         }
     }
-    char chunk[4096];
-    while (result == 0) {
-        int32_t got = readBlock(from, chunk, sizeof chunk);
-        if (got < 0) result = -1;
-        if (got <= 0) break;
-        result = writeWhole(to, chunk, static_cast<size_t>(got));
-    }
+    size = source.size;
+    sum = FnvStart;
+    if (result == 0) result = copyBytes(from, to, source.size, &sum);
     if (result == 0) result = dos.syncFile(to);
     closeQuietly(from);
     if (closeFile(to) != 0) result = -1;
@@ -194,7 +181,7 @@ int16_t copyOver(const char* source, const char* name, const SaveTarget& target)
 // file where the file system allows it (an atomic save leaves it to the
 // backup alone), a copy otherwise or when `copyOnly`. The backup name is
 // replaced in one step either way, so it is whole at any moment.
-void keepBackup(const SaveTarget& target, bool copyOnly) {
+void keepBackup(const SaveTarget& target, bool copyOnly, int64_t& size, uint64_t& sum) {
     DosServices& dos = dosServices();
     outcome.backupMade = false;
     // Already the backup (a save cut short after linking it): renaming a
@@ -206,23 +193,17 @@ void keepBackup(const SaveTarget& target, bool copyOnly) {
         return;
     }
     if (!copyOnly) {
-        // The lock is held and left temporaries are gone: this name is free.
         char linked[PathLimit];
-        if (std::strlen(target.backup) + sizeof ".LINKED" <= sizeof linked) {
-            std::strcpy(linked, target.backup);
-            std::strcat(linked, ".LINKED");  // a temporary name of ours
-            if (dos.linkFile(target.path, linked) == 0) {
-                noteTemporaryFile(linked);
-                if (dos.renameFile(linked, target.backup) == 0) {
-                    forgetTemporaryFile(linked);
-                    outcome.backupMade = true;
-                    return;
-                }
-                dropTemporary(linked);
+        if (nameTemporaryBeside(target.backup, linked, sizeof linked) == 0) {
+            if (dos.linkFile(target.path, linked) == 0 && dos.renameFile(linked, target.backup) == 0) {
+                forgetTemporaryFile(linked);
+                outcome.backupMade = true;
+                return;
             }
+            dropTemporary(linked);
         }
     }
-    if (copyOver(target.path, target.backup, target) == 0) {
+    if (copyOver(target, target.backup, size, sum) == 0) {
         outcome.backupMade = true;
         return;
     }
@@ -243,12 +224,11 @@ int16_t replaceAtomically(const SaveTarget& target, const FileOrderRecords& reco
     DosServices& dos = dosServices();
     inPlace = false;
     char temporary[PathLimit];
-    int16_t handle = dos.createSiblingFile(target.path, temporary, sizeof temporary);
+    int16_t handle = createTemporaryBeside(target.path, 0600, temporary, sizeof temporary);
     if (handle == NoHandle) {
         inPlace = target.exists && (errno == EACCES || errno == EPERM);
         return failSave(errno);
     }
-    noteTemporaryFile(temporary);
     uint32_t mode = target.exists ? target.status.mode : dos.newFileMode();
     if (takeIdentity(handle, target, mode) != 0) {
         inPlace = target.exists && errno == EPERM;
@@ -265,7 +245,9 @@ int16_t replaceAtomically(const SaveTarget& target, const FileOrderRecords& reco
         dropTemporary(temporary);
         return failSave(errno);
     }
-    if (target.exists) keepBackup(target, false);
+    int64_t size;
+    uint64_t sum;
+    if (target.exists) keepBackup(target, false, size, sum);
     if (dos.renameFile(temporary, target.path) != 0) {
         dropTemporary(temporary);
         return failSave(errno);
@@ -276,64 +258,90 @@ int16_t replaceAtomically(const SaveTarget& target, const FileOrderRecords& reco
     return 0;
 }
 
-// The in-place write over the open file: the old bytes first kept as a
-// copy, then the whole image from the start, cut and synced.
-int16_t writeInPlace(const SaveTarget& target, const FileOrderRecords& records, int16_t handle) {
+// Keeps the old bytes in a journal, synced, and marks it pending: the backup
+// with an entry in the lock file where both can be had, else the state
+// folder's journal. 0, or -1 with errno: nothing was written over the file.
+int16_t startJournal(const SaveTarget& target, JournalRef& ref) {
+    DosServices& dos = dosServices();
+    int64_t size = 0;
+    uint64_t sum = 0;
+    keepBackup(target, true, size, sum);
+    if (outcome.backupMade && recordAttached()) {
+        ref = JournalRef{target.backup, 0, size, sum, target.path, target.status.device, target.status.inode};
+        // The backup's name must be on the disk before the entry is.
+        if (dos.syncFolder(target.folder) != 0) return -1;
+        return addPending(PendingKind::Journal, journalFields(ref), true);
+    }
+    return writeStateJournal(target.handle, target.path, target.status, ref);
+}
+
+// The journal is no longer pending: the write it guarded is done or undone.
+int16_t endJournal(const JournalRef& ref) {
+    if (ref.offset == 0) return dropPending(PendingKind::Journal, ref.journal, true);
+    return removeStateJournal(ref);
+}
+
+// Undoes a failed write in place from its journal; what cannot be undone
+// now stays pending for the next save or the next run.
+void undoInPlace(const JournalRef& ref) {
+    int error = errno;
+    if (restoreFromJournal(ref) == 0 && endJournal(ref) == 0) {
+        outcome.restored = true;
+    } else {
+        outcome.damaged = true;
+        unfinishedWrite = true;
+        unfinished = ref;
+    }
+    errno = error;
+}
+
+// The in-place write over the open file: space reserved, the old bytes kept
+// in a journal, then the whole image from the start, cut and synced, with
+// the signals that end a run held back until the file is whole again.
+int16_t writeInPlace(const SaveTarget& target, const FileOrderRecords& records) {
+    DosServices& dos = dosServices();
     outcome.inPlace = true;
-    keepBackup(target, true);
-    // Without a backup the old bytes would be lost to a write that fails
-    // part-way: that is only taken where the folder refuses the backup, and
-    // never after the disk has just failed to take one.
-    int refused = outcome.backupFault;
-    if (refused != 0 && refused != EACCES && refused != EPERM && refused != EROFS) return failSave(refused);
-    // The backup's name must be on the disk before the file is touched.
-    if (outcome.backupMade && dosServices().syncFolder(target.folder) != 0) return failSave(errno);
+    // A full disk fails here, before anything is written.
+    if (dos.reserveSpace(target.handle, ConfigFileSize) != 0) return failSave(errno);
+    JournalRef ref;
+    if (startJournal(target, ref) != 0) return failSave(errno);
+    HeldSignals held;
     // A write of no bytes cuts the file at the position reached.
-    if (writeRecords(handle, records) != 0 || writeBlock(handle, nullptr, 0) != 0 ||
-        dosServices().syncFile(handle) != 0)
-        return failSave(errno);
+    if (dos.seekFile(target.handle, 0) != 0 || writeRecords(target.handle, records) != 0 ||
+        writeBlock(target.handle, nullptr, 0) != 0 || dos.syncFile(target.handle) != 0) {
+        int cause = errno;
+        undoInPlace(ref);
+        return failSave(cause);
+    }
+    if (endJournal(ref) != 0) {
+        // Left pending, the journal would undo this save at the next run:
+        // the old bytes go back now, so that what is said stays true.
+        int cause = errno;
+        undoInPlace(ref);
+        return failSave(cause);
+    }
     outcome.replaced = true;
     return 0;
 }
 
-// Finds the file to write and opens an existing one for writing. The
-// handle, NoHandle for a new file, or -1 in `result` with the cause set.
-int16_t prepareTarget(const char* fileName, SaveTarget& target, int16_t& result) {
-    DosServices& dos = dosServices();
-    result = -1;
-    if (resolveLinks(fileName, target.path, sizeof target.path) != 0 ||
+// Finds the file to write and opens an existing one for writing. 0, or -1
+// with the cause set.
+int16_t prepareTarget(const char* fileName, SaveTarget& target) {
+    if (openTarget(fileName, AccessReadWrite, target) != 0 ||
         siblingName(target.path, "BAK", target.backup, sizeof target.backup) != 0) {
-        failSave(errno);
-        return NoHandle;
+        closeTarget(target);
+        return failSave(errno);
     }
-    folderOf(target.path, target.folder, sizeof target.folder);
-    if (dos.fileStatus(target.path, false, target.status) != 0) {
-        if (errno != ENOENT) failSave(errno);
-        else result = 0;
-        return NoHandle;
-    }
-    if (target.status.kind != FileKind::Regular) {
-        failSave(notAFile(target.status.kind));
-        return NoHandle;
-    }
-    // An existing file that this process may not write is refused, as the
-    // in-place write on DOS would be.
-    int16_t handle = dos.openFileNoWait(target.path, AccessReadWrite);
-    if (handle == NoHandle) {
-        failSave(errno);
-        return NoHandle;
-    }
-    FileStatus opened;
-    bool known = dos.handleStatus(handle, opened) == 0;
-    if (!known || opened.kind != FileKind::Regular) {
-        failSave(known ? notAFile(opened.kind) : errno);
-        closeQuietly(handle);
-        return NoHandle;
-    }
-    target.status = opened;
-    target.exists = true;
-    result = 0;
-    return handle;
+    return 0;
+}
+
+// A failed write in place of this run that could not be undone then is
+// undone before anything else is written. 0, or -1 with the cause set.
+int16_t finishUnfinished() {
+    if (!unfinishedWrite) return 0;
+    if (restoreFromJournal(unfinished) != 0 || endJournal(unfinished) != 0) return failSave(errno);
+    unfinishedWrite = false;
+    return 0;
 }
 
 }  // namespace
@@ -351,20 +359,19 @@ int16_t saveConfiguration(const char* fileName, const HostConfig& host, const Me
                           const BoardEntry* boards, const BoardIoConfig& boardIo) {
     outcome = SaveOutcome{};
     const FileOrderRecords records = inFileOrder(host, menus, boards, boardIo);
+    if (finishUnfinished() != 0) return -1;
 
     SaveTarget target;
-    int16_t result;
-    int16_t handle = prepareTarget(fileName, target, result);
-    if (result != 0) return -1;
-    removeLeftTemporaries(target);
+    if (prepareTarget(fileName, target) != 0) return -1;
 
+    int16_t result = 0;
     bool inPlace = !target.exists ? false : usersLinks(target) > 1;
     if (!inPlace) {
         result = replaceAtomically(target, records, inPlace);
         if (inPlace) outcome.fault = 0;
     }
-    if (inPlace) result = writeInPlace(target, records, handle);
-    if (handle != NoHandle && closeFile(handle) != 0 && result == 0 && outcome.inPlace)
+    if (inPlace) result = writeInPlace(target, records);
+    if (target.handle != NoHandle && closeFile(target.handle) != 0 && result == 0 && outcome.inPlace)
         result = failSave(errno);
     return result;
 }

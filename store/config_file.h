@@ -16,10 +16,12 @@ extern const char* const ConfigFileName;  // "ORBIT.CNF", in the current directo
 // old file as it was. Where the new file could not be what the old one is
 // (other hard links of it, an owner or group this process cannot give, a
 // folder that refuses new files) the image is written in place instead,
-// cut to its size and synced. Either way the file being replaced is first
-// kept as the backup beside it (ORBIT.BAK), and mode, owner and group stay.
-// An existing file that may not be written, or that is not a regular file,
-// is refused. Temporary files that killed runs left are removed.
+// cut to its size and synced, after its old bytes were kept in a journal
+// (save_journal.h) that undoes a failed write before this returns (or, for
+// a killed run, the next run that takes the lock). Either way the file being
+// replaced is first kept as the backup beside it (ORBIT.BAK), and mode,
+// owner and group stay. An existing file that may not be written, or that
+// is not a regular file, is refused.
 // 0 on success, -1 on failure; prints nothing: lastSaveOutcome tells.
 int16_t saveConfiguration(const char* fileName, const HostConfig& host, const MenuEntry* menus,
                           const BoardEntry* boards, const BoardIoConfig& boardIo);
@@ -31,6 +33,8 @@ struct SaveOutcome {
     bool backupMade = false;  // the old file was kept as the backup
     int fault = 0;            // why the save failed (file_fault.h), 0 when it did not
     int backupFault = 0;      // why no backup could be made, 0 when one was or none was due
+    bool restored = false;    // a failed write in place was undone: the file holds its old bytes
+    bool damaged = false;     // a failed write in place could not be undone: its journal is pending
 };
 const SaveOutcome& lastSaveOutcome();
 

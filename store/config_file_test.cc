@@ -11,8 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "store/config_lock.h"
 #include "store/file_fault.h"
 #include "store/file_names.h"
+#include "store/run_record.h"
 #include "store/temporary_files.h"
 #include "testing/fake_dos.h"
 #include "testing/odd_files.h"
@@ -317,14 +319,23 @@ TEST(ConfigFileOnDisk, OwnerAndGroupStay) {
     EXPECT_FALSE(lastSaveOutcome().inPlace);
 }
 
-TEST(ConfigFileOnDisk, TemporaryFilesOfKilledRunsAreRemoved) {
+// A name alone never lets a file go: the user's files that look like ours
+// stay, and a temporary file goes only when a killed run's record names it.
+TEST(ConfigFileOnDisk, OnlyTemporariesThatAKilledRunRecordedAreRemoved) {
     ScratchDirectory scratch;
-    for (const char* name : {"ORBIT.CNF.a1B2c3", "ORBIT.BAK.LINKED", "ORBIT.CNF.toolong7", "ORBIT.CNF.ab-123"})
-        scratch.writeFile(name, "left");
-    std::filesystem::create_directory("ORBIT.CNF.Zz9Zz9");  // not a file of ours
+    for (const char* name : {"ORBIT.CNF.backup", "ORBIT.CNF.201224", "ORBIT.BAK.before"}) scratch.writeFile(name, "mine");
+    scratch.writeFile("ORBIT.CNF.k1LLed", "left");
+    scratch.writeFile("ORBIT.LCK", recordText(99999, {{PendingKind::Temporary, {"ORBIT.CNF.k1LLed"}}}));
+    LockOutcome locked;
+    ASSERT_EQ(lockConfiguration("ORBIT.CNF", locked), 0);
+    EXPECT_EQ(locked.recovery.temporariesRemoved, 1);
     ASSERT_EQ(Records(26).save(), 0);
-    EXPECT_EQ(folderNames(), (std::vector<std::string>{"ORBIT.CNF", "ORBIT.CNF.Zz9Zz9", "ORBIT.CNF.ab-123",
-                                                       "ORBIT.CNF.toolong7"}));
+    ASSERT_EQ(Records(27).save(), 0);
+    unlockConfiguration();
+    EXPECT_EQ(folderNames(), (std::vector<std::string>{"ORBIT.BAK", "ORBIT.BAK.before", "ORBIT.CNF",
+                                                       "ORBIT.CNF.201224", "ORBIT.CNF.backup"}));
+    for (const char* name : {"ORBIT.CNF.backup", "ORBIT.CNF.201224", "ORBIT.BAK.before"})
+        EXPECT_EQ(scratch.readFile(name), "mine") << name;
 }
 
 TEST(ConfigFileOnDisk, AnythingButARegularFileIsRefusedWithoutBlocking) {
@@ -388,7 +399,8 @@ TEST(ConfigFileOnDisk, TheTemporaryFileIsRemovedWhenTheProcessDiesMidSave) {
         EXPECT_EQ(Records(27).save(), -1);  // the rename finds its file gone
     }
     ASSERT_EQ(dying.before.size(), 2u);
-    EXPECT_TRUE(isTemporaryName(dying.before[1].c_str(), "ORBIT.CNF")) << dying.before[1];
+    EXPECT_EQ(dying.before[1].rfind("ORBIT.CNF.", 0), 0u) << dying.before[1];
+    EXPECT_EQ(dying.before[1].size(), sizeof "ORBIT.CNF.123456" - 1) << dying.before[1];
     EXPECT_EQ(dying.after, std::vector<std::string>{"ORBIT.CNF"});
     EXPECT_EQ(scratch.readFile("ORBIT.CNF"), "old");
     removeTemporaryFileNow();  // after the save: nothing of ours is left to remove

@@ -15,6 +15,8 @@
 
 namespace {
 
+LockOutcome outcome;
+
 // Whether another run would find `name` locked: a lock through an open of
 // its own, which conflicts with ours as another process's would.
 bool lockedElsewhere(const char* name) {
@@ -43,7 +45,7 @@ struct HolderFinishingMeanwhile final : ForwardingDos {
 
 TEST(ConfigLock, OneRunAtATimeAndTheLockFileGoesWithIt) {
     ScratchDirectory scratch;
-    ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+    ASSERT_EQ(lockConfiguration("ORBIT.CNF", outcome), 0);
     EXPECT_EQ(scratch.readFile("ORBIT.LCK"), std::to_string(::getpid()) + "\n");
     EXPECT_TRUE(lockedElsewhere("ORBIT.LCK"));
     unlockConfiguration();
@@ -51,7 +53,7 @@ TEST(ConfigLock, OneRunAtATimeAndTheLockFileGoesWithIt) {
 
     // A lock file that a killed run left is no lock.
     scratch.writeFile("ORBIT.LCK", "99999\n");
-    ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+    ASSERT_EQ(lockConfiguration("ORBIT.CNF", outcome), 0);
     unlockConfiguration();
     EXPECT_EQ(scratch.readFile("ORBIT.LCK"), "<missing>");
 }
@@ -62,7 +64,7 @@ TEST(ConfigLock, NeverHoldsAFileThatItsHolderRemoved) {
     HolderFinishingMeanwhile dos;
     {
         ScopedDosServices scope(dos);
-        ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+        ASSERT_EQ(lockConfiguration("ORBIT.CNF", outcome), 0);
     }
     EXPECT_TRUE(dos.finished);
     // What we hold is the lock file there now, so the next run is refused.
@@ -75,12 +77,12 @@ TEST(ConfigLock, NeverHoldsAFileThatItsHolderRemoved) {
 // run made after ours was removed or while the configuration itself was locked.
 TEST(ConfigLock, SignalPathRemovesOnlyTheLockFileStillHeld) {
     ScratchDirectory scratch;
-    ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+    ASSERT_EQ(lockConfiguration("ORBIT.CNF", outcome), 0);
     removeLockFileNow();
     EXPECT_EQ(scratch.readFile("ORBIT.LCK"), "<missing>");
     unlockConfiguration();
 
-    ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+    ASSERT_EQ(lockConfiguration("ORBIT.CNF", outcome), 0);
     unlockConfiguration();
     scratch.writeFile("ORBIT.LCK", "99999\n");  // the next run's
     removeLockFileNow();
@@ -93,7 +95,7 @@ TEST(ConfigLock, SignalPathRemovesOnlyTheLockFileStillHeld) {
     refusing.error = EACCES;
     {
         ScopedDosServices scope(refusing);
-        ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+        ASSERT_EQ(lockConfiguration("ORBIT.CNF", outcome), 0);
     }
     scratch.writeFile("ORBIT.LCK", "99999\n");
     removeLockFileNow();
@@ -111,7 +113,7 @@ TEST(ConfigLock, WithoutALockFileTheFileItselfIsLocked) {
     refusing.error = EACCES;
     {
         ScopedDosServices scope(refusing);
-        ASSERT_EQ(lockConfiguration("ORBIT.CNF"), 0);
+        ASSERT_EQ(lockConfiguration("ORBIT.CNF", outcome), 0);
     }
     EXPECT_EQ(scratch.readFile("ORBIT.LCK"), "<missing>");
     EXPECT_TRUE(lockedElsewhere("ORBIT.CNF"));
@@ -154,10 +156,10 @@ TEST(ConfigLock, TheRefusalNamesTheHolder) {
         }
         {
             ScopedDosServices scope(dos);
-            EXPECT_EQ(lockConfiguration("ORBIT.CNF"), -1);
+            EXPECT_EQ(lockConfiguration("ORBIT.CNF", outcome), -1);
         }
-        EXPECT_EQ(lastLockFault(), EWOULDBLOCK);
-        EXPECT_EQ(lockHolder(), c.holder != 0 ? c.holder : static_cast<long>(::getpid()));
+        EXPECT_EQ(outcome.fault, EWOULDBLOCK);
+        EXPECT_EQ(outcome.holder, c.holder != 0 ? c.holder : static_cast<long>(::getpid()));
         EXPECT_EQ(scratch.readFile("ORBIT.LCK"), c.lockText != nullptr ? c.lockText : "<missing>");
         ::close(other);
     }

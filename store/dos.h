@@ -49,10 +49,24 @@ struct DosServices {
     // Releases a block of allocateMemory. Always 0.
     virtual int16_t freeMemory(void* block) = 0;
 
-    // Creates a new, uniquely named file beside `like`: `like` followed by a
-    // dot and six letters or digits, private to its owner at first. Writes
-    // the name into `name`. Handle, or -1.
-    virtual int16_t createSiblingFile(const char* like, char* name, size_t size) = 0;
+    // Creates `name`, which must not exist yet (not even as a symbolic
+    // link: EEXIST), with the permission bits `mode`. Handle, or -1.
+    virtual int16_t createNewFile(const char* name, uint32_t mode) = 0;
+    // Moves the handle's position to `offset` from the start. 0, or -1.
+    virtual int16_t seekFile(int16_t handle, int64_t offset) = 0;
+    // Reserves disk space for the first `size` bytes of the file without
+    // changing its size, so that writing them later cannot find the disk
+    // full. 0, or -1 (ENOSPC).
+    virtual int16_t reserveSpace(int16_t handle, int64_t size) = 0;
+    // The path of the file the handle has open, as the system found it
+    // (every symbolic link already followed). 0, or -1.
+    virtual int16_t pathOfHandle(int16_t handle, char* path, size_t size) = 0;
+    // The folder for this user's private files of ours (the journals of
+    // saves in place), made private to the user when missing and `make`.
+    // 0, or -1 (ENOENT: none, or the user has no usable home).
+    virtual int16_t stateFolder(char* path, size_t size, bool make) = 0;
+    // A number that no other run is likely to draw: for names of our own.
+    virtual uint64_t randomNumber() = 0;
     // Replaces `to` by `from` in one step. 0, or -1.
     virtual int16_t renameFile(const char* from, const char* to) = 0;
     // 0, or -1.
@@ -64,7 +78,8 @@ struct DosServices {
     // caller checks with handleStatus what it opened. Handle, or -1.
     virtual int16_t openFileNoWait(const char* name, int16_t mode) = 0;
     // Opens `name` for reading and writing, creating it with `mode` when
-    // missing; a symbolic link is not followed. Handle, or -1.
+    // missing; a symbolic link is not followed (ELOOP) and a FIFO or a
+    // device does not block the open. Handle, or -1.
     virtual int16_t openOrCreateFile(const char* name, uint32_t mode) = 0;
     // The entry `name` (lstat), or what a symbolic link leads to with
     // `followLinks` (stat). 0, or -1 (errno ENOENT when there is none).

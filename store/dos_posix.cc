@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <iconv.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "store/dos.h"
@@ -32,6 +34,11 @@ int16_t handleOf(int fd, const char* created) {
         return NoHandle;
     }
     return static_cast<int16_t>(fd);
+}
+
+int16_t failWith(int error) {
+    errno = error;
+    return -1;
 }
 
 FileStatus statusOf(const struct stat& st) {
@@ -98,14 +105,67 @@ struct PosixDos final : DosServices {
         return 0;
     }
 
-    int16_t createSiblingFile(const char* like, char* name, size_t size) override {
-        std::string pattern = std::string(like) + ".XXXXXX";
-        if (pattern.size() >= size) {
-            errno = ENAMETOOLONG;
-            return NoHandle;
+    int16_t createNewFile(const char* name, uint32_t mode) override {
+        int fd = ::open(name, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC,
+                        static_cast<mode_t>(mode));
+        return handleOf(fd, name);
+    }
+
+    int16_t seekFile(int16_t handle, int64_t offset) override {
+        return ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0 ? -1 : 0;
+    }
+
+    int16_t reserveSpace(int16_t handle, int64_t size) override {
+        int reserved;
+        do reserved = ::fallocate(handle, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));
+        while (reserved != 0 && errno == EINTR);
+        if (reserved == 0) return 0;
+        if (errno != EOPNOTSUPP && errno != ENOSYS) return -1;
+        // A file system without reservations: the blocks the file has are
+        // all that can be counted on, and they are enough unless it grows.
+        struct stat st;
+        if (::fstat(handle, &st) != 0) return -1;
+        if (st.st_size >= size) return 0;
+        int error = ::posix_fallocate(handle, st.st_size, static_cast<off_t>(size - st.st_size));
+        if (error == 0) return 0;
+        errno = error;
+        return -1;
+    }
+
+    int16_t pathOfHandle(int16_t handle, char* path, size_t size) override {
+        char link[32];
+        std::snprintf(link, sizeof link, "/proc/self/fd/%d", static_cast<int>(handle));
+        return readLink(link, path, size);
+    }
+
+    int16_t stateFolder(char* path, size_t size, bool make) override {
+        // $XDG_STATE_HOME, or ~/.local/state, as the base directory rules say.
+        std::string base;
+        const char* state = std::getenv("XDG_STATE_HOME");
+        const char* home = std::getenv("HOME");
+        if (state != nullptr && state[0] == '/') base = state;
+        else if (home != nullptr && home[0] == '/') base = std::string(home) + "/.local/state";
+        else return failWith(ENOENT);
+        std::string folder = base + "/orbit";
+        if (folder.size() >= size) return failWith(ENAMETOOLONG);
+        // Every missing folder on the way is made private to the user.
+        for (size_t at = 1; at <= folder.size(); ++at) {
+            if (at != folder.size() && folder[at] != '/') continue;
+            std::string part = folder.substr(0, at);
+            if (make && ::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return -1;
         }
-        std::memcpy(name, pattern.c_str(), pattern.size() + 1);
-        return handleOf(::mkostemp(name, O_CLOEXEC), name);
+        struct stat st;
+        if (::lstat(folder.c_str(), &st) != 0) return -1;
+        if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return failWith(EACCES);
+        std::memcpy(path, folder.c_str(), folder.size() + 1);
+        return 0;
+    }
+
+    uint64_t randomNumber() override {
+        uint64_t number = 0;
+        if (::getrandom(&number, sizeof number, GRND_NONBLOCK) != sizeof number)
+            number = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(::time(nullptr));
+        return number;
     }
 
     int16_t openFileNoWait(const char* name, int16_t mode) override {
@@ -114,7 +174,7 @@ struct PosixDos final : DosServices {
     }
 
     int16_t openOrCreateFile(const char* name, uint32_t mode) override {
-        return handleOf(::open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, mode), nullptr);
+        return handleOf(::open(name, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode), nullptr);
     }
 
     int16_t fileStatus(const char* name, bool followLinks, FileStatus& status) override {

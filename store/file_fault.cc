@@ -8,6 +8,12 @@ const char* faultText(int cause) {
     switch (cause) {
     case NotARegularFile: return "通常のファイルではありません";
     case ChangedOnDisk: return "他のプログラムが変更しました";
+    case UntrustedLink: return "共有フォルダにある他のユーザーのシンボリックリンクです";
+    case HardLinked: return "ほかの名前(ハードリンク)を持つファイルです";
+    case JournalDamaged: return "保存前の内容の控えが壊れています";
+    case NoJournalHome: return "保存前の内容の控えを置ける場所がありません";
+    case NotTheSameFile: return "別のファイルに置き換えられています";
+    case SymbolicLinkFound: return "シンボリックリンクです";
     case ENOENT: return "ファイルがありません";
     case EACCES:
     case EPERM: return "アクセスが許可されていません";

@@ -10,13 +10,6 @@
 
 namespace {
 
-constexpr int MostLinks = 40;  // as the kernel allows on one path
-constexpr size_t TemporarySuffix = 6;
-
-bool isAsciiLetterOrDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool isLowerName(const char* text) {
     bool lower = false;
     for (; *text; ++text) {
@@ -61,39 +54,4 @@ int16_t siblingName(const char* fileName, const char* upperExtension, char* name
     else
         result = std::string(fileName, dot + 1) + extension;
     return copyOut(result, name, size);
-}
-
-int16_t resolveLinks(const char* fileName, char* target, size_t size) {
-    std::string path = fileName;
-    for (int hops = 0;; ++hops) {
-        FileStatus status;
-        if (dosServices().fileStatus(path.c_str(), false, status) != 0) {
-            if (errno != ENOENT) return -1;
-            return copyOut(path, target, size);  // a new file goes here
-        }
-        if (status.kind != FileKind::SymbolicLink) return copyOut(path, target, size);
-        if (hops == MostLinks) {
-            errno = ELOOP;
-            return -1;
-        }
-        char text[PathLimit];
-        if (dosServices().readLink(path.c_str(), text, sizeof text) != 0) return -1;
-        if (text[0] == '/') {
-            path = text;
-        } else {
-            char folder[PathLimit];
-            folderOf(path.c_str(), folder, sizeof folder);
-            path = std::strcmp(folder, ".") == 0 ? std::string(text) : std::string(folder) + "/" + text;
-        }
-    }
-}
-
-bool isTemporaryName(const char* entry, const char* baseName) {
-    size_t length = std::strlen(baseName);
-    if (std::strncmp(entry, baseName, length) != 0 || entry[length] != '.') return false;
-    const char* suffix = entry + length + 1;
-    if (std::strlen(suffix) != TemporarySuffix) return false;
-    for (const char* p = suffix; *p; ++p)
-        if (!isAsciiLetterOrDigit(*p)) return false;
-    return true;
 }

@@ -1,5 +1,5 @@
-// The names around ORBIT.CNF: where a symbolic link leads, the folder of a
-// name, the backup and lock names beside it and our temporary files.
+// The names around ORBIT.CNF: the folder of a name, and the backup and lock
+// names beside it.
 #pragma once
 
 #include <cstddef>
@@ -19,12 +19,3 @@ void folderOf(const char* path, char* folder, size_t size);
 
 // The last part of a path.
 const char* baseNameOf(const char* path);
-
-// Where `fileName` leads after every symbolic link on its way (a link whose
-// target is missing leads to that missing name). 0, or -1 with errno (ELOOP
-// after 40 links, ENAMETOOLONG).
-int16_t resolveLinks(const char* fileName, char* target, size_t size);
-
-// Whether `entry` is a temporary file name made beside `baseName` by
-// createSiblingFile: the base name, a dot and six letters or digits.
-bool isTemporaryName(const char* entry, const char* baseName);

@@ -128,7 +128,11 @@ if [ "$(id -u)" -ne 0 ] || ! command -v setpriv >/dev/null; then
     echo "skipped: other users' cases need the superuser and setpriv"
 else
     user=54321
-    as() { setpriv --reuid "$user" --regid "$user" --clear-groups "$@"; }
+    # The user's own home, for the journals of saves in place.
+    mkdir -p "$work/home"
+    chown "$user:$user" "$work/home"
+    chmod 700 "$work/home"
+    as() { HOME="$work/home" XDG_STATE_HOME= setpriv --reuid "$user" --regid "$user" --clear-groups "$@"; }
 
     # A root-owned ORBIT.CNF that the user may write, in the user's folder:
     # written in place, owner and mode kept, the old bytes kept as a copy.
@@ -166,6 +170,19 @@ else
     [ "$(stat -c %u ORBIT.CNF)" = "$user" ] || fail "a closed folder: ORBIT.CNF changed owner"
     grep -q 'ORBIT.BAK' out.bin || fail "a closed folder: the missing backup is not said"
     [ ! -e ORBIT.BAK ] && [ ! -e ORBIT.LCK ] || fail "a closed folder: a file was made"
+    [ -z "$(ls "$work/home/.local/state/orbit")" ] || fail "a closed folder: the journal was left"
+    # Without a home for the journal the save in place is refused, and said.
+    cp ORBIT.CNF before.cnf
+    printf 'MENU42 [Y] F1\r\n' >>MENU.TXT
+    status=0
+    HOME=/nonexistent XDG_STATE_HOME= setpriv --reuid "$user" --regid "$user" --clear-groups "$convert" >out.bin ||
+        status=$?
+    [ "$status" -eq 1 ] || fail "a closed folder without a home: exit status $status"
+    cmp -s ORBIT.CNF before.cnf || fail "a closed folder without a home: ORBIT.CNF was written"
+    grep -q "$(printf '控えを置ける場所がありません' | iconv -f UTF-8 -t CP932)" out.bin ||
+        fail "a closed folder without a home: the refusal does not say why"
+    grep -q "$(printf '更新されませんでした' | iconv -f UTF-8 -t CP932)" out.bin ||
+        fail "a closed folder without a home: not said that ORBIT.CNF is as it was"
     # setup's save there: the missing backup said once the screen is gone.
     status=0
     printf '\x1b1\r1\r' | as "$setup" >out.bin 2>err.txt || status=$?

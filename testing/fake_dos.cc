@@ -91,15 +91,38 @@ int16_t FakeDos::freeMemory(void* block) {
     return 0;
 }
 
-int16_t FakeDos::createSiblingFile(const char* like, char* name, size_t size) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".T%05d", nextHandle % 100000);
-    std::string temporary = std::string(like) + suffix;
-    if (temporary.size() >= size || failsNow(creates, failCreate)) return NoHandle;
-    std::strcpy(name, temporary.c_str());
-    files[temporary].clear();
-    handles[nextHandle] = {temporary, 0, true};
+int16_t FakeDos::createNewFile(const char* name, uint32_t) {
+    if (failsNow(creates, failCreate)) return NoHandle;
+    if (files.count(name) || notRegular.count(name)) return failWith(EEXIST);
+    files[name].clear();
+    handles[nextHandle] = {name, 0, true};
     return nextHandle++;
+}
+
+int16_t FakeDos::seekFile(int16_t handle, int64_t offset) {
+    if (!handles.count(handle) || offset < 0) return failWith(EBADF);
+    handles[handle].position = static_cast<size_t>(offset);
+    return 0;
+}
+
+int16_t FakeDos::reserveSpace(int16_t handle, int64_t size) {
+    if (!handles.count(handle)) return failWith(EBADF);
+    return diskFree >= 0 && size > diskFree ? failWith(ENOSPC) : 0;
+}
+
+int16_t FakeDos::pathOfHandle(int16_t handle, char* path, size_t size) {
+    if (!handles.count(handle)) return failWith(EBADF);
+    const std::string& name = handles[handle].name;
+    if (name.size() >= size) return failWith(ENAMETOOLONG);
+    std::strcpy(path, name.c_str());
+    return 0;
+}
+
+int16_t FakeDos::stateFolder(char* path, size_t size, bool) {
+    if (state.empty()) return failWith(ENOENT);
+    if (state.size() >= size) return failWith(ENAMETOOLONG);
+    std::strcpy(path, state.c_str());
+    return 0;
 }
 
 int16_t FakeDos::renameFile(const char* from, const char* to) {

@@ -23,6 +23,9 @@ struct FakeDos final : DosServices {
     std::map<int16_t, OpenFile> handles;
     int16_t nextHandle = 5;
     std::string directory = "Z:\\BBS";          // what currentDirectory reports
+    std::string state = "STATE";                // what stateFolder gives; empty: no usable home
+    int64_t diskFree = -1;                      // bytes reserveSpace may still reserve; -1: no limit
+    uint64_t drawn = 0;                         // randomNumber's last number
 
     // Failure injection: the nth call (1-based) of the named operation fails;
     // 0 = never. writeShortBy makes writes transfer fewer bytes instead.
@@ -44,7 +47,12 @@ struct FakeDos final : DosServices {
     int16_t closeFile(int16_t handle) override;
     void* allocateMemory(uint16_t size) override;
     int16_t freeMemory(void* block) override;
-    int16_t createSiblingFile(const char* like, char* name, size_t size) override;
+    int16_t createNewFile(const char* name, uint32_t mode) override;
+    int16_t seekFile(int16_t handle, int64_t offset) override;
+    int16_t reserveSpace(int16_t handle, int64_t size) override;
+    int16_t pathOfHandle(int16_t handle, char* path, size_t size) override;
+    int16_t stateFolder(char* path, size_t size, bool make) override;
+    uint64_t randomNumber() override { return ++drawn; }
     int16_t renameFile(const char* from, const char* to) override;
     int16_t removeFile(const char* name) override;
     bool fileExists(const char* name) override;

@@ -63,19 +63,29 @@ std::vector<std::string> runOnce(const FaultLoopCase& loop, const Fault& fault, 
         EXPECT_FALSE(saidFailure);
     } else {
         EXPECT_TRUE(saidFailure) << "a failed run did not say so";
-        bool mixedButKept = loop.inPlace && backup == old;
-        EXPECT_TRUE(now == old || now == loop.newImage || mixedButKept) << "ORBIT.CNF is neither old nor new";
+        // A write in place is undone before the run ends, unless every call
+        // after the fault fails too: then its journal (the backup) stays
+        // pending in the lock file for the next run, which the clean run
+        // below is.
+        bool pending = loop.inPlace && fault.persistent && backup == old && after.count("ORBIT.LCK") != 0;
+        EXPECT_TRUE(now == old || now == loop.newImage || pending) << "ORBIT.CNF is neither old nor new";
     }
     EXPECT_TRUE(backup == oldBackup || backup == old) << "ORBIT.BAK is not a whole generation";
 
     // Left behind only what a failed removal could not take away.
     // (A lock refused as held elsewhere leaves the lock file to its holder.)
+    // The lock file goes only when it is known to be still ours: a failed
+    // look at it (or a fault that persists) leaves it, and its record, for
+    // the next run.
+    bool lockLookFailed = fault.persistent;
+    for (const std::string& call : dos.failed)
+        lockLookFailed = lockLookFailed || call == "status" || call == "seek" || call == "read";
     bool removalFailed = false;
     for (const std::string& call : dos.failed)
         removalFailed = removalFailed || call == "remove" || (call == "lock" && fault.error == EWOULDBLOCK);
     for (const auto& [name, bytes] : after) {
         if (loop.before.count(name) || name == "ORBIT.CNF" || name == "ORBIT.BAK") continue;
-        EXPECT_TRUE(removalFailed) << "left behind: " << name;
+        EXPECT_TRUE(removalFailed || (name == "ORBIT.LCK" && lockLookFailed)) << "left behind: " << name;
     }
     // The next run without faults cleans up whatever was left and succeeds.
     if (removalFailed || !succeeded) {

@@ -26,7 +26,11 @@ std::vector<int> FaultyDos::errorsOf(const std::string& call) {
         {"write", {EIO, ENOSPC, EFBIG}},
         {"close", {EIO}},
         {"allocate", {ENOMEM}},
-        {"sibling", {EACCES, ENOSPC, EMFILE}},
+        {"create new", {EACCES, ENOSPC, EMFILE}},
+        {"seek", {EIO}},
+        {"reserve", {ENOSPC}},
+        {"handle path", {EIO}},
+        {"state folder", {ENOENT, EACCES}},
         {"rename", {EIO, EACCES, ENOSPC}},
         {"remove", {EIO, EACCES}},
         {"exists", {EACCES}},
@@ -71,8 +75,20 @@ int16_t FaultyDos::closeFile(int16_t handle) {
 void* FaultyDos::allocateMemory(uint16_t size) {
     return failsNow("allocate") ? nullptr : real.allocateMemory(size);
 }
-int16_t FaultyDos::createSiblingFile(const char* like, char* name, size_t size) {
-    return failsNow("sibling") ? NoHandle : real.createSiblingFile(like, name, size);
+int16_t FaultyDos::createNewFile(const char* name, uint32_t mode) {
+    return failsNow("create new") ? NoHandle : real.createNewFile(name, mode);
+}
+int16_t FaultyDos::seekFile(int16_t handle, int64_t offset) {
+    return failsNow("seek") ? -1 : real.seekFile(handle, offset);
+}
+int16_t FaultyDos::reserveSpace(int16_t handle, int64_t size) {
+    return failsNow("reserve") ? -1 : real.reserveSpace(handle, size);
+}
+int16_t FaultyDos::pathOfHandle(int16_t handle, char* path, size_t size) {
+    return failsNow("handle path") ? -1 : real.pathOfHandle(handle, path, size);
+}
+int16_t FaultyDos::stateFolder(char* path, size_t size, bool make) {
+    return failsNow("state folder") ? -1 : real.stateFolder(path, size, make);
 }
 int16_t FaultyDos::renameFile(const char* from, const char* to) {
     return failsNow("rename") ? -1 : real.renameFile(from, to);

@@ -30,7 +30,11 @@ struct FaultyDos final : ForwardingDos {
     int32_t writeBlock(int16_t handle, const void* buffer, uint16_t count) override;
     int16_t closeFile(int16_t handle) override;
     void* allocateMemory(uint16_t size) override;
-    int16_t createSiblingFile(const char* like, char* name, size_t size) override;
+    int16_t createNewFile(const char* name, uint32_t mode) override;
+    int16_t seekFile(int16_t handle, int64_t offset) override;
+    int16_t reserveSpace(int16_t handle, int64_t size) override;
+    int16_t pathOfHandle(int16_t handle, char* path, size_t size) override;
+    int16_t stateFolder(char* path, size_t size, bool make) override;
     int16_t renameFile(const char* from, const char* to) override;
     int16_t removeFile(const char* name) override;
     bool fileExists(const char* name) override;

@@ -15,7 +15,12 @@ struct ForwardingDos : DosServices {
     int16_t closeFile(int16_t h) override { return real.closeFile(h); }
     void* allocateMemory(uint16_t s) override { return real.allocateMemory(s); }
     int16_t freeMemory(void* b) override { return real.freeMemory(b); }
-    int16_t createSiblingFile(const char* l, char* n, size_t s) override { return real.createSiblingFile(l, n, s); }
+    int16_t createNewFile(const char* n, uint32_t m) override { return real.createNewFile(n, m); }
+    int16_t seekFile(int16_t h, int64_t o) override { return real.seekFile(h, o); }
+    int16_t reserveSpace(int16_t h, int64_t s) override { return real.reserveSpace(h, s); }
+    int16_t pathOfHandle(int16_t h, char* p, size_t s) override { return real.pathOfHandle(h, p, s); }
+    int16_t stateFolder(char* p, size_t s, bool m) override { return real.stateFolder(p, s, m); }
+    uint64_t randomNumber() override { return real.randomNumber(); }
     int16_t renameFile(const char* f, const char* t) override { return real.renameFile(f, t); }
     int16_t removeFile(const char* n) override { return real.removeFile(n); }
     bool fileExists(const char* n) override { return real.fileExists(n); }

@@ -1,0 +1,61 @@
+#include "store/recovery.h"
+
+#include <cerrno>
+
+#include "store/dos.h"
+#include "store/file_names.h"
+#include "store/save_journal.h"
+
+namespace {
+
+bool isRegularFile(const std::string& path) {
+    FileStatus status;
+    return dosServices().fileStatus(path.c_str(), false, status) == 0 && status.kind == FileKind::Regular;
+}
+
+// The renames of one set, each done unless its new file is gone already.
+void completeRenames(const PendingEntry& entry, Recovery& report) {
+    DosServices& dos = dosServices();
+    std::string folder;
+    for (size_t i = 0; i + 1 < entry.fields.size(); i += 2) {
+        const std::string& from = entry.fields[i];
+        if (!isRegularFile(from)) continue;
+        if (dos.renameFile(from.c_str(), entry.fields[i + 1].c_str()) == 0) ++report.renamesCompleted;
+        char name[PathLimit];
+        folderOf(entry.fields[i + 1].c_str(), name, sizeof name);
+        folder = name;
+    }
+    if (!folder.empty()) dos.syncFolder(folder.c_str());
+}
+
+int16_t restore(const JournalRef& ref, Recovery& report) {
+    if (restoreFromJournal(ref) != 0) return -1;
+    report.restored = true;
+    report.journal = ref.journal;
+    return 0;
+}
+
+}  // namespace
+
+int16_t finishKilledRun(const std::vector<PendingEntry>& entries, const TargetFile& target, Recovery& report) {
+    report = Recovery{};
+    for (const PendingEntry& entry : entries)
+        if (entry.kind == PendingKind::Rename) completeRenames(entry, report);
+    for (const PendingEntry& entry : entries) {
+        JournalRef ref;
+        if (entry.kind == PendingKind::Journal && journalFromFields(entry.fields, ref) && restore(ref, report) != 0)
+            return -1;
+    }
+    // A journal of the state folder, of a run that held no lock file.
+    JournalRef ref;
+    if (target.exists && target.status.kind == FileKind::Regular && findStateJournal(target.status.device, target.status.inode, ref)) {
+        if (restore(ref, report) != 0) return -1;
+        removeStateJournal(ref);
+    }
+    for (const PendingEntry& entry : entries) {
+        if (entry.kind != PendingKind::Temporary || entry.fields.size() != 1) continue;
+        if (isRegularFile(entry.fields[0]) && dosServices().removeFile(entry.fields[0].c_str()) == 0)
+            ++report.temporariesRemoved;
+    }
+    return 0;
+}

@@ -1,0 +1,23 @@
+// Finishing what a killed run left under way, by the next run that takes the
+// lock: the renames of a set of sources completed, a save in place undone
+// from its journal, the run's temporary files removed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "store/run_record.h"
+#include "store/target_file.h"
+
+struct Recovery {
+    bool restored = false;     // the configuration was written back from a journal
+    std::string journal;       // the journal it came from
+    int renamesCompleted = 0;  // files renamed into place for a killed run
+    int temporariesRemoved = 0;
+};
+
+// Does the work of the entries (a killed holder's lock file) and of a state
+// journal of `target`'s file. 0, or -1 with errno when a journal could not
+// be restored (the entries are then to be kept for a later run).
+int16_t finishKilledRun(const std::vector<PendingEntry>& entries, const TargetFile& target, Recovery& report);
