@@ -27,7 +27,8 @@ struct LockOutcome {
 // Takes the lock for `fileName`, without waiting, after finishing a killed
 // holder's work. 0; or -1 when another run holds it (fault EWOULDBLOCK), a
 // file other than a regular file of one link stands as the lock file, or the
-// lock cannot be taken; nothing is then read or written.
+// lock cannot be taken; nothing is then read or written. The signals that
+// end a run are held back meanwhile.
 int16_t lockConfiguration(const char* fileName, LockOutcome& outcome);
 
 // Removes the lock file, while it is still the one held, and releases the

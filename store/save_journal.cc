@@ -159,6 +159,9 @@ int16_t writeStateJournal(int16_t from, const char* target, const FileStatus& st
 bool findStateJournal(uint64_t device, uint64_t inode, JournalRef& ref) {
     std::string path;
     if (statePath(device, inode, false, path) != 0) return false;
+    // One that a killed run did not finish writing guards nothing yet: the
+    // file was not touched before its journal was whole.
+    dosServices().removeFile((path + ".new").c_str());
     int16_t handle = dosServices().openFileNoWait(path.c_str(), AccessRead);
     if (handle == NoHandle) return false;
     static char header[HeaderSize];

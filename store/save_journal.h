@@ -36,6 +36,7 @@ int16_t writeStateJournal(int16_t from, const char* target, const FileStatus& st
 
 // The state folder's journal of the file with that identity, when there is
 // one (the file was being written in place by a run that did not finish).
+// A journal that such a run left half written is removed.
 bool findStateJournal(uint64_t device, uint64_t inode, JournalRef& ref);
 
 // Removes a journal of the state folder (the write it guarded is done or

@@ -1,6 +1,7 @@
 #include "testing/faulty_dos.h"
 
 #include <cerrno>
+#include <csignal>
 #include <map>
 
 bool FaultyDos::failsNow(const char* name) {
@@ -13,6 +14,7 @@ bool FaultyDos::failsNow(const char* name) {
         return true;
     }
     if (failAt == 0 || calls < failAt || (calls > failAt && !persistent)) return false;
+    if (killInstead) ::raise(SIGKILL);
     failed.push_back(name);
     errno = error;
     return true;

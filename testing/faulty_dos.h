@@ -16,6 +16,7 @@ struct FaultyDos final : ForwardingDos {
     bool persistent = false;  // every call from failAt on fails too
     int error = 0;            // errno of a failing call
     bool shortWrite = false;  // a failing write transfers part of its bytes instead of failing
+    bool killInstead = false; // the call at failAt ends the process with SIGKILL instead of failing
     std::string everyCall;    // when set: every call of that name fails, and no other
     int calls = 0;
     std::vector<std::string> log;     // every call's name, in order
