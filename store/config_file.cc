@@ -65,9 +65,11 @@ struct SaveTarget : TargetFile {
     char backup[PathLimit];
 };
 
-// A save in place that failed and could not be undone: its journal is
-// still pending, and the next save of this run restores from it first.
+// A save in place that failed and could not be undone, or whose journal
+// could not be marked done after it was undone: its journal is still
+// pending, and the next save of this run finishes it first.
 bool unfinishedWrite = false;
+bool unfinishedRestored = false;
 JournalRef unfinished;
 
 // Writes all `count` bytes at the handle's position. A write that makes no
@@ -281,15 +283,16 @@ int16_t endJournal(const JournalRef& ref) {
     return removeStateJournal(ref);
 }
 
-// Undoes a failed write in place from its journal; what cannot be undone
+// Undoes a failed write in place from its journal; what cannot be finished
 // now stays pending for the next save or the next run.
 void undoInPlace(const JournalRef& ref) {
     int error = errno;
-    if (restoreFromJournal(ref) == 0 && endJournal(ref) == 0) {
-        outcome.restored = true;
-    } else {
-        outcome.damaged = true;
+    bool restored = restoreFromJournal(ref) == 0;
+    outcome.restored = restored;
+    outcome.damaged = !restored;
+    if (!restored || endJournal(ref) != 0) {
         unfinishedWrite = true;
+        unfinishedRestored = restored;
         unfinished = ref;
     }
     errno = error;
@@ -313,9 +316,22 @@ int16_t writeInPlace(const SaveTarget& target, const FileOrderRecords& records) 
         undoInPlace(ref);
         return failSave(cause);
     }
+    // Left pending, the journal would undo this save at the next run: when
+    // it cannot be marked done, the old bytes go back now, so that what is
+    // said stays true.
+    if (ref.offset != 0) {
+        if (dos.removeFile(ref.journal.c_str()) != 0 && errno != ENOENT) {
+            int cause = errno;
+            undoInPlace(ref);
+            return failSave(cause);
+        }
+        outcome.replaced = true;
+        // Written, but the journal's end not known to be on the disk.
+        char folder[PathLimit];
+        folderOf(ref.journal.c_str(), folder, sizeof folder);
+        return dos.syncFolder(folder) == 0 ? 0 : failSave(errno);
+    }
     if (endJournal(ref) != 0) {
-        // Left pending, the journal would undo this save at the next run:
-        // the old bytes go back now, so that what is said stays true.
         int cause = errno;
         undoInPlace(ref);
         return failSave(cause);
@@ -339,7 +355,10 @@ int16_t prepareTarget(const char* fileName, SaveTarget& target) {
 // undone before anything else is written. 0, or -1 with the cause set.
 int16_t finishUnfinished() {
     if (!unfinishedWrite) return 0;
-    if (restoreFromJournal(unfinished) != 0 || endJournal(unfinished) != 0) return failSave(errno);
+    // A journal that is gone was finished by the lock's taker meanwhile.
+    if (!unfinishedRestored && restoreFromJournal(unfinished) != 0 && errno != ENOENT) return failSave(errno);
+    unfinishedRestored = true;
+    if (endJournal(unfinished) != 0) return failSave(errno);
     unfinishedWrite = false;
     return 0;
 }

@@ -14,28 +14,11 @@
 
 #include "store/config_file.h"
 #include "store/config_lock.h"
+#include "testing/closed_folder_dos.h"
 #include "testing/faulty_dos.h"
-#include "testing/forwarding_dos.h"
 #include "testing/scratch_dir.h"
 
 namespace {
-
-// A folder that refuses new files: no lock file, no backup, no temporary.
-struct ClosedFolder final : ForwardingDos {
-    using ForwardingDos::ForwardingDos;
-    int16_t createNewFile(const char* name, uint32_t mode) override {
-        if (std::string(name).find("/state/") != std::string::npos) return real.createNewFile(name, mode);
-        errno = EACCES;
-        return NoHandle;
-    }
-    int16_t openOrCreateFile(const char* name, uint32_t mode) override {
-        if (!real.fileExists(name)) {
-            errno = EACCES;
-            return NoHandle;
-        }
-        return real.openOrCreateFile(name, mode);
-    }
-};
 
 struct Records {
     HostConfig host{};
@@ -75,7 +58,7 @@ Tally killAtEveryCall(bool closedFolder) {
     Tally tally;
     std::string fresh;
     {
-        ClosedFolder closed(dosServices());
+        ClosedFolderDos closed(dosServices());
         FaultyDos counting(closedFolder ? static_cast<DosServices&>(closed) : dosServices());
         EXPECT_EQ(saveThrough(counting, records), 0);
         tally.calls = counting.calls;
@@ -94,7 +77,7 @@ Tally killAtEveryCall(bool closedFolder) {
         }
         pid_t child = ::fork();
         if (child == 0) {
-            ClosedFolder closed(dosServices());
+            ClosedFolderDos closed(dosServices());
             FaultyDos dos(closedFolder ? static_cast<DosServices&>(closed) : dosServices());
             dos.failAt = at;
             dos.killInstead = true;
@@ -108,7 +91,7 @@ Tally killAtEveryCall(bool closedFolder) {
         if (left != old && left != fresh) ++tally.killedMixed;
         // The next run to take the lock finishes the killed one's work.
         {
-            ClosedFolder closed(dosServices());
+            ClosedFolderDos closed(dosServices());
             ScopedDosServices scope(closedFolder ? static_cast<DosServices&>(closed) : dosServices());
             LockOutcome locked;
             EXPECT_EQ(lockConfiguration("ORBIT.CNF", locked), 0);

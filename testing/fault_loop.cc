@@ -23,6 +23,18 @@ std::map<std::string, std::string> folderFiles() {
 
 namespace {
 
+// The journals in the state folder that a run in a closed folder uses
+// (XDG_STATE_HOME inside the run's folder).
+int stateJournals() {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("state/orbit", error)) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
 struct Fault {
     int at;
     int error;
@@ -67,7 +79,8 @@ std::vector<std::string> runOnce(const FaultLoopCase& loop, const Fault& fault, 
         // after the fault fails too: then its journal (the backup) stays
         // pending in the lock file for the next run, which the clean run
         // below is.
-        bool pending = loop.inPlace && fault.persistent && backup == old && after.count("ORBIT.LCK") != 0;
+        bool pending = loop.inPlace && fault.persistent &&
+                       ((backup == old && after.count("ORBIT.LCK") != 0) || stateJournals() != 0);
         EXPECT_TRUE(now == old || now == loop.newImage || pending) << "ORBIT.CNF is neither old nor new";
     }
     EXPECT_TRUE(backup == oldBackup || backup == old) << "ORBIT.BAK is not a whole generation";
@@ -98,6 +111,7 @@ std::vector<std::string> runOnce(const FaultLoopCase& loop, const Fault& fault, 
         for (const auto& [name, bytes] : folderFiles())
             EXPECT_TRUE(loop.before.count(name) || name == "ORBIT.CNF" || name == "ORBIT.BAK")
                 << "still left after a clean run: " << name;
+        EXPECT_EQ(stateJournals(), 0) << "a journal of the state folder stayed after a clean run";
     }
     return dos.log;
 }

@@ -1,0 +1,25 @@
+// A folder that refuses new files, over other DOS services: no lock file,
+// no backup and no temporary file can be made in it; the user's state
+// folder (a path holding "/state/") still takes them.
+#pragma once
+
+#include <cerrno>
+#include <string>
+
+#include "testing/forwarding_dos.h"
+
+struct ClosedFolderDos final : ForwardingDos {
+    using ForwardingDos::ForwardingDos;
+    int16_t createNewFile(const char* name, uint32_t mode) override {
+        if (std::string(name).find("/state/") != std::string::npos) return real.createNewFile(name, mode);
+        errno = EACCES;
+        return NoHandle;
+    }
+    int16_t openOrCreateFile(const char* name, uint32_t mode) override {
+        if (!real.fileExists(name)) {
+            errno = EACCES;
+            return NoHandle;
+        }
+        return real.openOrCreateFile(name, mode);
+    }
+};
