@@ -1,6 +1,7 @@
 #include "console/key_decoder.h"
 
 #include "console/console.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ bool decideUtf8(KeyDecoder& decoder, bool quiet) {
     }
     // A character without a CP932 form is refused; the face tells the operator.
     std::string converted;
-    if (convertCharacter(decoder.toCp932, held.data(), length, converted)) {
+    if (convertText(decoder.toCp932, held.data(), length, converted, MissingCharacter::Refuse)) {
         for (char byte : converted) emit(decoder, static_cast<unsigned char>(byte));
     } else {
         ++decoder.refused;
@@ -205,12 +206,12 @@ int16_t openKeyDecoder(KeyDecoder& decoder, const TerminalCaps& caps, const char
     decoder.afterReturn = false;
     decoder.breakTyped = false;
     decoder.refused = 0;
-    if (openConversion(decoder.toCp932, "CP932", encoding) != 0) return -1;
+    if (openConverter(decoder.toCp932, "CP932", encoding) != 0) return -1;
     decoder.utf8 = !decoder.toCp932.identity;
     return 0;
 }
 
-void closeKeyDecoder(KeyDecoder& decoder) { closeConversion(decoder.toCp932); }
+void closeKeyDecoder(KeyDecoder& decoder) { closeConverter(decoder.toCp932); }
 
 void feedKeyBytes(KeyDecoder& decoder, const char* bytes, size_t count) {
     for (size_t i = 0; i < count; ++i) {

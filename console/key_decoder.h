@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "console/terminal_caps.h"
-#include "console/text_encoding.h"
+#include "text/text_converter.h"
 
 struct KeyString {
     std::string bytes;  // what the terminal sends
@@ -32,7 +32,7 @@ constexpr size_t TerminfoKeys = 9;
 
 struct KeyDecoder {
     KeyString keys[TerminfoKeys];
-    TextConversion toCp932;     // typed characters to CP932
+    TextConverter toCp932;      // typed characters to CP932
     bool utf8 = true;           // characters above ASCII arrive as UTF-8
     std::string held;           // bytes of a key begun, not yet decided
     std::vector<int16_t> codes; // decoded keys not yet taken

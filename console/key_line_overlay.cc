@@ -1,6 +1,6 @@
 #include "console/key_line_overlay.h"
 
-#include "store/sjis.h"
+#include "text/sjis.h"
 
 namespace {
 

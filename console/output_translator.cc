@@ -2,15 +2,12 @@
 
 #include <cwchar>
 
-#include "store/sjis.h"
+#include "text/sjis.h"
+#include "text/utf8.h"
 
 namespace {
 
 constexpr char Unknown = '?';
-
-bool isTrailByte(unsigned char byte) {
-    return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC);
-}
 
 // A converted character the terminal may take as a control is not sent.
 bool isControlPoint(int32_t point) { return point < 0x20 || (point >= 0x7F && point <= 0x9F); }
@@ -21,7 +18,7 @@ bool isControlPoint(int32_t point) { return point < 0x20 || (point >= 0x7F && po
 void appendCharacter(OutputTranslator& translator, const char* bytes, size_t width,
                      std::string& out) {
     size_t start = out.size();
-    if (!convertCharacter(translator.toTerminal, bytes, width, out)) {
+    if (!convertText(translator.toTerminal, bytes, width, out, MissingCharacter::Refuse)) {
         out.append(width, Unknown);
         return;
     }
@@ -48,11 +45,11 @@ int16_t openOutputTranslator(OutputTranslator& translator, const TerminalCaps& c
     translator.caps = caps;
     translator.passThrough = false;
     translator.leadByte = -1;
-    return openConversion(translator.toTerminal, encoding, "CP932");
+    return openConverter(translator.toTerminal, encoding, "CP932");
 }
 
 void closeOutputTranslator(OutputTranslator& translator) {
-    closeConversion(translator.toTerminal);
+    closeConverter(translator.toTerminal);
 }
 
 void translateOutput(OutputTranslator& translator, const char* bytes, size_t count,
@@ -67,7 +64,7 @@ void translateOutput(OutputTranslator& translator, const char* bytes, size_t cou
         if (translator.leadByte >= 0) {
             char pair[2] = {static_cast<char>(translator.leadByte), byte};
             translator.leadByte = -1;
-            if (isTrailByte(value)) {
+            if (isSecondByte(value)) {
                 appendCharacter(translator, pair, 2, out);
                 continue;
             }

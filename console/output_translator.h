@@ -9,11 +9,11 @@
 #include <string>
 
 #include "console/terminal_caps.h"
-#include "console/text_encoding.h"
+#include "text/text_converter.h"
 
 struct OutputTranslator {
     TerminalCaps caps;            // what the PC-98 effects become
-    TextConversion toTerminal;    // CP932 to the terminal's encoding
+    TextConverter toTerminal;     // CP932 to the terminal's encoding
     bool passThrough = false;     // every byte unchanged (output not a terminal)
     int leadByte = -1;            // lead byte waiting for its trail byte, or -1
 };

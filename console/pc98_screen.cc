@@ -1,6 +1,6 @@
 #include "console/pc98_screen.h"
 
-#include "store/sjis.h"
+#include "text/sjis.h"
 
 namespace {
 
@@ -126,7 +126,7 @@ void feedByte(Pc98Screen& screen, unsigned char byte) {
     if (screen.pendingLead >= 0) {
         char pair[2] = {static_cast<char>(screen.pendingLead), static_cast<char>(byte)};
         screen.pendingLead = -1;
-        if ((byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFC)) {
+        if (isSecondByte(byte)) {
             putCells(screen, pair, 2);
             return;
         }

@@ -16,7 +16,7 @@
 #include "console/terminal_caps.h"
 #include "console/terminal_console.h"
 #include "console/terminal_mode.h"
-#include "console/text_encoding.h"
+#include "console/locale_encoding.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "console/output_translator.h"
 #include "console/pc98_screen.h"
 #include "console/screen_renderer.h"
-#include "console/text_encoding.h"
 #include "fuzz/fuzz_support.h"
-#include "store/sjis.h"
+#include "text/sjis.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "screen/keys.h"
 #include "screen/note.h"
 #include "screen/shown_text.h"
-#include "store/sjis.h"
+#include "text/sjis.h"
 
 const char* const UndefinedEntryMarker = "----<未定義>----";
 

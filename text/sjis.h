@@ -1,10 +1,16 @@
-// Shift-JIS texts as the source readers step over them.
+// Shift-JIS (code page 932) character rules shared by the readers, the
+// editors and the faces: which bytes begin a double-byte character, which
+// can be its second byte, and how wide a character is.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
-#include "store/sjis.h"
+// Lead byte of a double-byte character: 0x81-0x9F or 0xE0-0xFC.
+inline bool isLeadByte(unsigned char byte) {
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
 
 // Second byte of a double-byte character: 0x40-0x7E or 0x80-0xFC.
 inline bool isSecondByte(unsigned char byte) {
