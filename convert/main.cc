@@ -4,7 +4,7 @@
 #include "console/console.h"
 #include "console/descriptor_output.h"
 #include "console/message_console.h"
-#include "console/terminal_mode.h"
+#include "console/run_signals.h"
 #include "convert/driver.h"
 #include "store/config_lock.h"
 #include "store/temporary_files.h"

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/key_decoder.h"
 #include "fuzz/fuzz_support.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 

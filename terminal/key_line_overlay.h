@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "console/pc98_screen.h"
+#include "terminal/pc98_screen.h"
 
 // Columns of the key line: the last column of row 25 stays free, so that
 // no terminal of exactly 25 rows scrolls for it.

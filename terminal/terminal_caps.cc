@@ -1,4 +1,4 @@
-#include "console/terminal_caps.h"
+#include "terminal/terminal_caps.h"
 
 // term.h defines macros named like capabilities (lines, columns, ...), so it
 // stays in this file alone.

@@ -1,20 +1,17 @@
-#include "console/terminal_mode.h"
+#include "terminal/terminal_mode.h"
 
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <fcntl.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-namespace {
+#include "console/run_signals.h"
 
-volatile sig_atomic_t signalled = 0;  // number of the break signal that came
+namespace {
 
 // The modes to put back and the terminal they belong to; the text that every
 // way out writes to the screen first, and the screen's descriptor.
@@ -27,34 +24,10 @@ size_t closingScreenLength = 0;  // the part that gives the screen back
 volatile sig_atomic_t givenBack = 0;  // the terminal is the shell's (stopped)
 volatile sig_atomic_t closingFd = -1;
 bool safetyNetRegistered = false;
-void (*volatile fatalCleanup)() = nullptr;
-
-constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int FatalSignals[] = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
-                                SIGILL,  SIGUSR1, SIGUSR2, SIGALRM};
-
-// A pipe that the handlers write to, so that poll() wakes without a race
-// between looking at the flags and going to sleep.
-int wakePipe[2] = {-1, -1};
 
 volatile sig_atomic_t resized = 0;
 volatile sig_atomic_t suspendAsked = 0;
 volatile sig_atomic_t resumed = 0;
-
-void wakeKeyWait() {
-    int savedErrno = errno;
-    if (wakePipe[1] >= 0) {
-        char byte = 1;
-        ssize_t ignored = ::write(wakePipe[1], &byte, 1);
-        (void)ignored;
-    }
-    errno = savedErrno;
-}
-
-void noteSignal(int number) {
-    signalled = number;
-    wakeKeyWait();
-}
 
 void noteScreenSignal(int number) {
     if (number == SIGWINCH) resized = 1;
@@ -63,51 +36,27 @@ void noteScreenSignal(int number) {
     wakeKeyWait();
 }
 
-// Opens the wake pipe, both ends non-blocking and closed on exec.
-void openWakePipe() {
-    if (wakePipe[0] >= 0) return;
-    if (::pipe(wakePipe) != 0) {
-        wakePipe[0] = wakePipe[1] = -1;
-        return;
-    }
-    for (int fd : wakePipe) {
-        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
-        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-}
-
 bool take(volatile sig_atomic_t& flag) {
     if (flag == 0) return false;
     flag = 0;
     return true;
 }
 
-// Flags 0 for the handlers that only note: no restart, so that a waiting
-// poll() returns at once.
-void installHandler(int number, void (*handler)(int), int flags) {
-    struct sigaction action;
-    std::memset(&action, 0, sizeof action);
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = flags;
-    sigaction(number, &action, nullptr);
-}
+void installScreenHandler(int number) { installSignalHandler(number, noteScreenSignal, 0); }
 
-void installScreenHandler(int number) { installHandler(number, noteScreenSignal, 0); }
-
-void restoreAtExit() {
+// What every way out does, at exit and at a fatal signal: the closing text,
+// then the modes. Only async-signal-safe calls.
+void restoreTerminal() {
     writeClosingText();
     restoreTerminalMode();
 }
 
-// Only async-signal-safe calls: the handler may have interrupted anything.
-void endOnFatalSignal(int number) {
-    if (fatalCleanup != nullptr) fatalCleanup();
-    writeClosingText();
-    restoreTerminalMode();
-    // SA_RESETHAND made the default action current again and SA_NODEFER lets
-    // the signal through at once: the program ends as the signal says.
-    ::raise(number);
+// Registers the restore for exit() and the fatal signals, once.
+void registerSafetyNet() {
+    if (safetyNetRegistered) return;
+    std::atexit(restoreTerminal);
+    setFatalSignalRestore(restoreTerminal);
+    safetyNetRegistered = true;
 }
 
 }  // namespace
@@ -127,10 +76,7 @@ void setClosingText(int fd, const char* text, size_t screenPart) {
     closingLength = std::min(std::strlen(text), sizeof closing - 1);
     closingScreenLength = std::min(screenPart, closingLength);
     std::memcpy(closing, text, closingLength);
-    if (!safetyNetRegistered) {
-        std::atexit(restoreAtExit);
-        safetyNetRegistered = true;
-    }
+    registerSafetyNet();
     closingFd = closingLength > 0 ? fd : -1;
 }
 
@@ -144,7 +90,7 @@ void writeClosingText() {
         // background job must not stop the program on its way out.
         rest += closingScreenLength;
         left -= closingScreenLength;
-        installHandler(SIGTTOU, SIG_IGN, 0);
+        installSignalHandler(SIGTTOU, SIG_IGN, 0);
     }
     while (fd >= 0 && left > 0) {
         ssize_t put = ::write(fd, rest, left);
@@ -157,10 +103,7 @@ void writeClosingText() {
 int16_t enterRawMode(int fd) {
     termios modes;
     if (::tcgetattr(fd, &modes) != 0) return -1;
-    if (!safetyNetRegistered) {
-        std::atexit(restoreAtExit);
-        safetyNetRegistered = true;
-    }
+    registerSafetyNet();
     savedModes = modes;
     termios raw = modes;
     raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
@@ -199,51 +142,14 @@ void restoreTerminalMode() {
     rawTerminal = -1;
     if (givenBack) {
         // The shell's modes are in force, and the shell may be using them.
-        installHandler(SIGTTOU, SIG_IGN, 0);
+        installSignalHandler(SIGTTOU, SIG_IGN, 0);
         return;
     }
     ::tcsetattr(fd, TCSAFLUSH, &savedModes);
 }
 
-void catchBreakSignals() {
-    openWakePipe();
-    for (int number : BreakSignals) installHandler(number, noteSignal, 0);
-}
-
-bool breakSignalled() { return signalled != 0; }
-
-int breakSignalNumber() { return signalled; }
-
-void noteTerminalGone() {
-    if (signalled == 0) noteSignal(SIGHUP);
-}
-
-int breakWakeDescriptor() { return wakePipe[0]; }
-
-void drainWakeDescriptor() {
-    char bytes[64];
-    while (wakePipe[0] >= 0 && ::read(wakePipe[0], bytes, sizeof bytes) > 0) {
-    }
-}
-
-void catchFatalSignals() {
-    for (int number : FatalSignals) installHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
-    installHandler(SIGPIPE, SIG_IGN, 0);
-    installHandler(SIGXFSZ, SIG_IGN, 0);
-}
-
-void endOnBreakSignals() {
-    for (int number : BreakSignals) {
-        struct sigaction current;
-        if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-        installHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
-    }
-}
-
-void setFatalSignalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
-
 void catchScreenSignals() {
-    openWakePipe();
+    openWakeDescriptor();
     installScreenHandler(SIGWINCH);
     installScreenHandler(SIGTSTP);
     installScreenHandler(SIGCONT);
@@ -254,7 +160,7 @@ bool takeSuspendSignal() { return take(suspendAsked); }
 bool takeResumeSignal() { return take(resumed); }
 
 void stopAsSuspended() {
-    installHandler(SIGTSTP, SIG_DFL, 0);
+    installSignalHandler(SIGTSTP, SIG_DFL, 0);
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, SIGTSTP);

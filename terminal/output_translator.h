@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "console/terminal_caps.h"
+#include "terminal/terminal_caps.h"
 #include "text/text_converter.h"
 
 struct OutputTranslator {

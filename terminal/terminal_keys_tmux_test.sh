@@ -3,7 +3,7 @@
 # on 24 rows, keys typed before setup started, the terminal's own keys
 # (Home, End, PageUp, PageDown, Alt with a letter, a character without a
 # CP932 form) and the exit status of a hang-up, also of a closed window.
-# Usage: bash console/terminal_keys_tmux_test.sh <convert> <setup>
+# Usage: bash terminal/terminal_keys_tmux_test.sh <convert> <setup>
 set -u
 
 setup_program=$(realpath "$2")

@@ -1,4 +1,4 @@
-#include "console/output_translator.h"
+#include "terminal/output_translator.h"
 
 #include <gtest/gtest.h>
 

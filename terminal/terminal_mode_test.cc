@@ -1,8 +1,10 @@
-#include "console/terminal_mode.h"
+#include "terminal/terminal_mode.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include "console/run_signals.h"
 
 namespace {
 
@@ -39,27 +41,6 @@ TEST(FatalSignals, WhileTheTerminalIsGivenBackOnlyTheLineIsWritten) {
             raise(SIGUSR1);
         },
         testing::KilledBySignal(SIGUSR1), "^cleaned up line$");
-}
-
-TEST(FatalSignals, BreakSignalsEndAProgramWithoutAScreenAfterTheCleanUp) {
-    EXPECT_EXIT(
-        {
-            endOnBreakSignals();
-            setFatalSignalCleanup(sayCleaned);
-            raise(SIGTERM);
-        },
-        testing::KilledBySignal(SIGTERM), "cleaned up");
-}
-
-TEST(FatalSignals, PipeAndFileSizeSignalsAreIgnored) {
-    EXPECT_EXIT(
-        {
-            catchFatalSignals();
-            raise(SIGPIPE);
-            raise(SIGXFSZ);
-            _exit(7);
-        },
-        testing::ExitedWithCode(7), "");
 }
 
 }  // namespace

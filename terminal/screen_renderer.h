@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "console/output_translator.h"
-#include "console/pc98_screen.h"
+#include "terminal/output_translator.h"
+#include "terminal/pc98_screen.h"
 
 struct ScreenRenderer {
     Pc98Cell shown[Pc98Rows][Pc98Columns];  // what the terminal shows

@@ -5,7 +5,7 @@
 # SIGSTOP and continued; each time the screen comes back as it was and the
 # keys work, and while stopped the shell has its screen and its terminal
 # modes.
-# Usage: bash console/screen_tmux_test.sh <convert> <setup>
+# Usage: bash terminal/screen_tmux_test.sh <convert> <setup>
 set -u
 
 setup_program=$(realpath "$2")

@@ -2,7 +2,7 @@
 # setup on a real terminal: runs it under tmux at 80 x 25 and checks what the
 # operator sees, that the keys work, and that the terminal is back in its
 # normal mode on every way out (exit dialogue, Ctrl-C, SIGTERM, SIGHUP).
-# Usage: bash console/terminal_tmux_test.sh <convert> <setup>
+# Usage: bash terminal/terminal_tmux_test.sh <convert> <setup>
 set -u
 
 setup_program=$(realpath "$2")

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal_caps.h"
+#include "terminal/terminal_caps.h"
 #include "text/text_converter.h"
 
 struct KeyString {

@@ -1,4 +1,4 @@
-#include "console/pc98_screen.h"
+#include "terminal/pc98_screen.h"
 
 #include "text/sjis.h"
 

@@ -1,4 +1,4 @@
-#include "console/screen_renderer.h"
+#include "terminal/screen_renderer.h"
 
 #include <cstring>
 #include <vector>

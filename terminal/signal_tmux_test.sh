@@ -4,7 +4,7 @@
 # after the run equal those before, the cursor is shown and the exit status
 # is the one the signal gives, and its folder holds nothing new. SIGPIPE
 # and SIGXFSZ do not end the programs.
-# Usage: bash console/signal_tmux_test.sh <convert> <setup>
+# Usage: bash terminal/signal_tmux_test.sh <convert> <setup>
 set -u
 
 convert_program=$(realpath "$1")

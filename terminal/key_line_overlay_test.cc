@@ -1,4 +1,4 @@
-#include "console/key_line_overlay.h"
+#include "terminal/key_line_overlay.h"
 
 #include <gtest/gtest.h>
 

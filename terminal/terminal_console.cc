@@ -1,4 +1,4 @@
-#include "console/terminal_console.h"
+#include "terminal/terminal_console.h"
 
 #include <poll.h>
 #include <unistd.h>
@@ -8,8 +8,9 @@
 #include <cstdio>
 
 #include "console/descriptor_output.h"
-#include "console/key_line_overlay.h"
-#include "console/terminal_mode.h"
+#include "console/run_signals.h"
+#include "terminal/key_line_overlay.h"
+#include "terminal/terminal_mode.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/standard_console.h"
+#include "terminal/standard_console.h"
 
 #include <poll.h>
 #include <termios.h>
@@ -12,11 +12,12 @@
 #include <memory>
 
 #include "console/descriptor_output.h"
-#include "console/raw_console.h"
-#include "console/terminal_caps.h"
-#include "console/terminal_console.h"
-#include "console/terminal_mode.h"
 #include "console/locale_encoding.h"
+#include "console/raw_console.h"
+#include "console/run_signals.h"
+#include "terminal/terminal_caps.h"
+#include "terminal/terminal_console.h"
+#include "terminal/terminal_mode.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "console/console.h"
-#include "console/key_decoder.h"
-#include "console/output_translator.h"
-#include "console/pc98_screen.h"
-#include "console/screen_renderer.h"
+#include "terminal/key_decoder.h"
+#include "terminal/output_translator.h"
+#include "terminal/pc98_screen.h"
+#include "terminal/screen_renderer.h"
 
 struct TerminalConsole final : ConsoleDevice {
     TerminalConsole(int input, int output) : input(input), output(output) {}

@@ -1,4 +1,5 @@
-// The terminal's line discipline and the signals that end a run.
+// The terminal's line discipline, the text that gives its screen back on
+// every way out, and the signals of the screen (resize, stop, continue).
 #pragma once
 
 #include <cstddef>
@@ -24,9 +25,9 @@ void writeClosingText();
 
 // Saves the modes of terminal `fd` and makes it raw: no echo, no line
 // editing, no signals from keys, no output processing; keys typed before
-// are kept. A safety net that
-// restores them at exit is registered before the change; it writes the
-// closing text first (see setClosingText).
+// are kept. A safety net that restores them at exit and at a fatal signal
+// is registered before the change; it writes the closing text first (see
+// setClosingText).
 // 0, or -1 when the modes cannot be read or set (nothing changed then).
 int16_t enterRawMode(int fd);
 
@@ -44,40 +45,6 @@ bool terminalGivenBack();
 // Puts back the modes saved by enterRawMode; does nothing when none are
 // saved, so it is safe to call more than once. Async-signal-safe.
 void restoreTerminalMode();
-
-// Makes SIGINT, SIGTERM and SIGHUP only note that they came.
-void catchBreakSignals();
-
-// Whether one of those signals came, and which (0: none; SIGHUP after
-// noteTerminalGone).
-bool breakSignalled();
-int breakSignalNumber();
-
-// The terminal cannot be written any more: the run ends as on a hang-up.
-void noteTerminalGone();
-
-// Readable once a signal of catchBreakSignals or catchScreenSignals came
-// (-1 before either), so that a key wait that sleeps in poll() without a
-// timeout still sees it; drainWakeDescriptor empties it before the flags
-// are looked at.
-int breakWakeDescriptor();
-void drainWakeDescriptor();
-
-// Makes the signals that would end the program at once (SIGQUIT, SIGABRT,
-// SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGUSR1, SIGUSR2, SIGALRM) first run the
-// clean-up, write the closing text and restore the terminal's modes, and
-// then take their default action. SIGPIPE and SIGXFSZ are ignored, so that
-// a failing write returns its error instead of ending the program.
-void catchFatalSignals();
-
-// For a program without a screen (convert): SIGINT, SIGTERM and SIGHUP end
-// it as the fatal signals do, after the clean-up. One that the program was
-// started with ignored (nohup, a background job) stays ignored.
-void endOnBreakSignals();
-
-// What the fatal-signal handler calls before it restores the terminal; it
-// must be async-signal-safe. Null: nothing.
-void setFatalSignalCleanup(void (*cleanup)());
 
 // Makes SIGWINCH, SIGTSTP and SIGCONT only note that they came, so that the
 // key wait can draw the screen again, or leave it and stop, and come back.
