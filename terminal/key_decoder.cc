@@ -1,6 +1,6 @@
 #include "terminal/key_decoder.h"
 
-#include "console/console.h"
+#include "console/key_codes.h"
 #include "text/utf8.h"
 
 namespace {
@@ -10,13 +10,6 @@ constexpr unsigned char Delete = 0x7F;
 constexpr unsigned char Interrupt = 0x03;  // Ctrl-C
 constexpr unsigned char CarriageReturn = 0x0D;
 constexpr unsigned char LineFeed = 0x0A;
-// PC-98 key codes.
-constexpr int16_t CodeBackspace = 0x08;
-constexpr int16_t CodeDown = 0x0A;
-constexpr int16_t CodeUp = 0x0B;
-constexpr int16_t CodeRight = 0x0C;
-constexpr int16_t CodeReturn = 0x0D;
-constexpr int16_t CodeEscape = 0x1B;
 // Longer than any key sequence worth decoding; a longer one is dropped.
 constexpr size_t MaxKeySequence = 32;
 
@@ -26,10 +19,10 @@ void emit(KeyDecoder& decoder, int16_t code) { decoder.codes.push_back(code); }
 // and End); other numbers are function keys, which setup does not use.
 int16_t keyOfNumber(int number) {
     switch (number) {
-        case 1: case 7: return TerminalKeyHome;
-        case 4: case 8: return TerminalKeyEnd;
-        case 5: return TerminalKeyPageUp;
-        case 6: return TerminalKeyPageDown;
+        case 1: case 7: return KeyHome;
+        case 4: case 8: return KeyEnd;
+        case 5: return KeyPageUp;
+        case 6: return KeyPageDown;
         default: return 0;
     }
 }
@@ -39,12 +32,12 @@ int16_t keyOfNumber(int number) {
 // Modifiers (ESC [ 1 ; 5 A, ESC O 2 A) do not change which key it is.
 int16_t keyOfSequence(const std::string& held, size_t final) {
     switch (held[final]) {
-        case 'A': return CodeUp;
-        case 'B': return CodeDown;
-        case 'C': return CodeRight;
-        case 'D': return CodeBackspace;
-        case 'H': return TerminalKeyHome;
-        case 'F': return TerminalKeyEnd;
+        case 'A': return KeyUp;
+        case 'B': return KeyDown;
+        case 'C': return KeyRight;
+        case 'D': return KeyBackspace;
+        case 'H': return KeyHome;
+        case 'F': return KeyEnd;
         case '~': {
             int number = 0;
             for (size_t i = 2; i < final && held[i] >= '0' && held[i] <= '9' && number < 1000; ++i)
@@ -63,7 +56,7 @@ bool decideEscape(KeyDecoder& decoder, bool quiet) {
     std::string& held = decoder.held;
     if (held.size() == 1) {
         if (!quiet) return false;
-        emit(decoder, CodeEscape);
+        emit(decoder, KeyEscape);
         held.clear();
         return true;
     }
@@ -102,7 +95,7 @@ bool decideEscape(KeyDecoder& decoder, bool quiet) {
         return true;
     }
     // Escape followed at once by a control key or a character: both count.
-    emit(decoder, CodeEscape);
+    emit(decoder, KeyEscape);
     held.erase(0, 1);
     return true;
 }
@@ -141,13 +134,13 @@ void decideSingle(KeyDecoder& decoder, unsigned char byte, bool afterReturn) {
     switch (byte) {
         case Interrupt: decoder.breakTyped = true; break;
         case 0: break;
-        case Delete: emit(decoder, CodeBackspace); break;
+        case Delete: emit(decoder, KeyBackspace); break;
         case CarriageReturn:
-            emit(decoder, CodeReturn);
+            emit(decoder, KeyReturn);
             decoder.afterReturn = true;
             break;
         case LineFeed:
-            if (!afterReturn) emit(decoder, CodeReturn);
+            if (!afterReturn) emit(decoder, KeyReturn);
             break;
         default: emit(decoder, static_cast<int16_t>(byte)); break;
     }
@@ -192,15 +185,15 @@ void decideAll(KeyDecoder& decoder, bool quiet) {
 }  // namespace
 
 int16_t openKeyDecoder(KeyDecoder& decoder, const TerminalCaps& caps, const char* encoding) {
-    decoder.keys[0] = {caps.keyUp, CodeUp};
-    decoder.keys[1] = {caps.keyDown, CodeDown};
-    decoder.keys[2] = {caps.keyRight, CodeRight};
-    decoder.keys[3] = {caps.keyLeft, CodeBackspace};
-    decoder.keys[4] = {caps.keyBackspace, CodeBackspace};
-    decoder.keys[5] = {caps.keyHome, TerminalKeyHome};
-    decoder.keys[6] = {caps.keyEnd, TerminalKeyEnd};
-    decoder.keys[7] = {caps.keyPageUp, TerminalKeyPageUp};
-    decoder.keys[8] = {caps.keyPageDown, TerminalKeyPageDown};
+    decoder.keys[0] = {caps.keyUp, KeyUp};
+    decoder.keys[1] = {caps.keyDown, KeyDown};
+    decoder.keys[2] = {caps.keyRight, KeyRight};
+    decoder.keys[3] = {caps.keyLeft, KeyBackspace};
+    decoder.keys[4] = {caps.keyBackspace, KeyBackspace};
+    decoder.keys[5] = {caps.keyHome, KeyHome};
+    decoder.keys[6] = {caps.keyEnd, KeyEnd};
+    decoder.keys[7] = {caps.keyPageUp, KeyPageUp};
+    decoder.keys[8] = {caps.keyPageDown, KeyPageDown};
     decoder.held.clear();
     decoder.codes.clear();
     decoder.afterReturn = false;

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/console.h"
+#include "console/key_codes.h"
 
 #include <string>
 #include <vector>
@@ -32,10 +32,10 @@ std::string decode(const TerminalCaps& caps, const char* encoding,
     while (keyCodeReady(decoder)) {
         int16_t code = takeKeyCode(decoder);
         switch (code) {
-            case TerminalKeyHome: codes += "<Home>"; break;
-            case TerminalKeyEnd: codes += "<End>"; break;
-            case TerminalKeyPageUp: codes += "<PgUp>"; break;
-            case TerminalKeyPageDown: codes += "<PgDn>"; break;
+            case KeyHome: codes += "<Home>"; break;
+            case KeyEnd: codes += "<End>"; break;
+            case KeyPageUp: codes += "<PgUp>"; break;
+            case KeyPageDown: codes += "<PgDn>"; break;
             default: codes += static_cast<char>(code); break;
         }
     }

@@ -93,8 +93,8 @@ TEST_F(PipeTerminal, KeyWaitSleepsUntilAKeyComes) {
 
 TEST_F(PipeTerminal, TerminalKeysOnlyThroughReadTerminalKey) {
     type("\x1b[H\x1b[6~x\x1b[F");
-    EXPECT_EQ(console->readTerminalKey(), TerminalKeyHome);
-    EXPECT_EQ(console->readTerminalKey(), TerminalKeyPageDown);
+    EXPECT_EQ(console->readTerminalKey(), KeyHome);
+    EXPECT_EQ(console->readTerminalKey(), KeyPageDown);
     // A field editor reads codes: End has none and is passed over.
     EXPECT_EQ(console->readKeyCode(), 'x');
     type("y");
