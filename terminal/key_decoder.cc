@@ -150,6 +150,13 @@ void decideSingle(KeyDecoder& decoder, unsigned char byte, bool afterReturn) {
 bool decideHeld(KeyDecoder& decoder, bool quiet) {
     std::string& held = decoder.held;
     bool afterReturn = decoder.afterReturn;
+    // The second half of a CR LF Return, before the key strings: on a
+    // terminal that sends LF for Down it is not Down.
+    if (afterReturn && static_cast<unsigned char>(held[0]) == LineFeed) {
+        held.erase(0, 1);
+        decoder.afterReturn = false;
+        return true;
+    }
     bool prefixOfKey = false;
     for (const KeyString& key : decoder.keys) {
         if (key.bytes.empty()) continue;

@@ -102,7 +102,8 @@ TEST(KeyDecoder, TerminalBytesBecomePc98KeyCodes) {
 }
 
 TEST(KeyDecoder, TerminfoKeyStringsComeFirst) {
-    // A terminal that sends LF for Down and ESC A style arrows.
+    // A terminal that sends LF for Down and ESC A style arrows; only the LF
+    // of a CR LF stays the second half of the Return.
     TerminalCaps caps = ansiTerminalCaps();
     caps.keyDown = "\n";
     caps.keyUp = "\x1b" "A";
@@ -110,6 +111,9 @@ TEST(KeyDecoder, TerminfoKeyStringsComeFirst) {
     const KeyRow rows[] = {
         {"LF is Down", {"\n"}, "\x0a"},
         {"CR is Return", {"\r"}, "\x0d"},
+        {"CR LF is one Return, not Return and Down", {"\r\n"}, "\x0d"},
+        {"CR LF split is one Return", {"\r", "\n"}, "\x0d"},
+        {"LF after a pause after CR is Down", {"\r", Quiet, "\n"}, "\x0d\x0a"},
         {"ESC A is Up", {"\x1b", "A"}, "\x0b"},
         {"ESC [ A still Up", {"\x1b[A"}, "\x0b"},
     };
