@@ -10,8 +10,12 @@ constexpr unsigned char Delete = 0x7F;
 constexpr unsigned char Interrupt = 0x03;  // Ctrl-C
 constexpr unsigned char CarriageReturn = 0x0D;
 constexpr unsigned char LineFeed = 0x0A;
-// Longer than any key sequence worth decoding; a longer one is dropped.
+// Longer than any key sequence worth decoding; a longer one is dropped up
+// to its final byte.
 constexpr size_t MaxKeySequence = 32;
+
+bool isFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool isParameterByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
 
 void emit(KeyDecoder& decoder, int16_t code) { decoder.codes.push_back(code); }
 
@@ -70,23 +74,24 @@ bool decideEscape(KeyDecoder& decoder, bool quiet) {
             if (i == 2 && second == '[' && byte == '[') {
                 if (held.size() < 4) break;
                 auto last = static_cast<unsigned char>(held[3]);
-                held.erase(0, last >= 0x40 && last <= 0x7E ? 4 : 3);
+                held.erase(0, isFinalByte(last) ? 4 : 3);
                 return true;
             }
-            if (byte >= 0x40 && byte <= 0x7E) {
+            if (isFinalByte(byte)) {
                 int16_t key = keyOfSequence(held, i);
                 if (key != 0) emit(decoder, key);
                 held.erase(0, i + 1);
                 return true;
             }
-            if (byte < 0x20 || byte > 0x3F) {
+            if (!isParameterByte(byte)) {
                 held.erase(0, i);  // broken off: dropped, the byte taken anew
                 return true;
             }
         }
         if (!quiet && held.size() < MaxKeySequence) return false;
         // Alt with "[" or "O" when nothing followed, or a sequence left
-        // unfinished: dropped.
+        // unfinished: dropped; one longer than any key, with the rest of it.
+        decoder.droppingSequence = !quiet;
         held.clear();
         return true;
     }
@@ -189,6 +194,15 @@ void decideAll(KeyDecoder& decoder, bool quiet) {
     while (!decoder.held.empty() && decideHeld(decoder, quiet)) {}
 }
 
+// Takes `byte` while the rest of an over-long sequence is dropped: true
+// when it is dropped (a parameter byte, or the final byte that ends the
+// dropping); any other byte ends it and is to be taken anew.
+bool dropsWithSequence(KeyDecoder& decoder, unsigned char byte) {
+    if (isParameterByte(byte)) return true;
+    decoder.droppingSequence = false;
+    return isFinalByte(byte);
+}
+
 }  // namespace
 
 int16_t openKeyDecoder(KeyDecoder& decoder, const TerminalCaps& caps, const char* encoding) {
@@ -204,6 +218,7 @@ int16_t openKeyDecoder(KeyDecoder& decoder, const TerminalCaps& caps, const char
     decoder.held.clear();
     decoder.codes.clear();
     decoder.afterReturn = false;
+    decoder.droppingSequence = false;
     decoder.breakTyped = false;
     decoder.refused = 0;
     if (openConverter(decoder.toCp932, "CP932", encoding) != 0) return -1;
@@ -215,18 +230,23 @@ void closeKeyDecoder(KeyDecoder& decoder) { closeConverter(decoder.toCp932); }
 
 void feedKeyBytes(KeyDecoder& decoder, const char* bytes, size_t count) {
     for (size_t i = 0; i < count; ++i) {
+        if (decoder.droppingSequence && dropsWithSequence(decoder, static_cast<unsigned char>(bytes[i])))
+            continue;
         decoder.held += bytes[i];
         decideAll(decoder, false);
     }
 }
 
 void endKeyBytes(KeyDecoder& decoder) {
+    decoder.droppingSequence = false;
     if (decoder.held.empty()) decoder.afterReturn = false;
     decideAll(decoder, true);
     decoder.afterReturn = false;
 }
 
-bool keyBytesHeld(const KeyDecoder& decoder) { return !decoder.held.empty(); }
+bool keyBytesHeld(const KeyDecoder& decoder) {
+    return !decoder.held.empty() || decoder.droppingSequence;
+}
 
 bool keyCodeReady(const KeyDecoder& decoder) { return !decoder.codes.empty(); }
 

@@ -11,7 +11,11 @@
 // NUL is dropped (it would begin a two-code key), Ctrl-C is the break key.
 // Home, End, PageUp and PageDown become the terminal keys of key_codes.h;
 // Alt with a character (Escape and the character at once) is ignored whole,
-// so that it cannot cancel a field as a lone Escape would.
+// so that it cannot cancel a field as a lone Escape would. A sequence longer
+// than any key (32 bytes) is dropped up to and including its final byte
+// (0x40 to 0x7E): none of it is typed. As in every sequence, a control
+// byte or a byte above 0x7E breaks it off and counts anew, and so does the
+// first byte after a quiet pause.
 #pragma once
 
 #include <cstddef>
@@ -37,6 +41,7 @@ struct KeyDecoder {
     std::string held;           // bytes of a key begun, not yet decided
     std::vector<int16_t> codes; // decoded keys not yet taken
     bool afterReturn = false;   // the last byte decided was a CR
+    bool droppingSequence = false;  // the rest of an over-long sequence is being dropped
     bool breakTyped = false;    // Ctrl-C came
     int refused = 0;            // typed characters without a CP932 form, not yet told
 };
@@ -53,7 +58,8 @@ void feedKeyBytes(KeyDecoder& decoder, const char* bytes, size_t count);
 // (a held Escape alone is the Escape key; an unfinished sequence is dropped).
 void endKeyBytes(KeyDecoder& decoder);
 
-// Whether bytes of an undecided key are held.
+// Whether bytes of an undecided key are held (or an over-long sequence is
+// being dropped), so that the caller reports a quiet pause.
 bool keyBytesHeld(const KeyDecoder& decoder);
 
 // Whether a decoded key is waiting, and the next one (0 when none): a PC-98

@@ -87,6 +87,11 @@ TEST(KeyDecoder, TerminalBytesBecomePc98KeyCodes) {
         {"Return breaks off a Linux console function key", {"\x1b[[\r"}, "\x0d"},
         {"Up breaks off a Linux console function key", {"\x1b[[", "\x1b[A"}, "\x0b"},
         {"unfinished sequence dropped", {"\x1b[12", Quiet, "b"}, "b"},
+        {"sequence of 32 bytes still a key", {"\x1b[" + std::string(28, '0') + "5~"}, "<PgUp>"},
+        {"ESC [ and 20000 digits dropped to its final byte", {"\x1b[" + std::string(20000, '1') + "~b"}, "b"},
+        {"over-long sequence dropped across reads", {"\x1b[" + std::string(40, '2'), "3;4", "Ab"}, "b"},
+        {"Return breaks off an over-long sequence", {"\x1b[" + std::string(40, '5') + "\r7"}, "\x0d" "7"},
+        {"a pause ends an over-long sequence", {"\x1bO" + std::string(40, '6'), Quiet, "8"}, "8"},
         {"NUL dropped", {std::string("\0c", 2)}, "c"},
         {"Ctrl-K is the PC-98 Up code", {"\x0b"}, "\x0b"},
         {"hiragana", {"\xe3\x81\x82"}, "あ"},
@@ -122,6 +127,23 @@ TEST(KeyDecoder, TerminfoKeyStringsComeFirst) {
 
 TEST(KeyDecoder, ShiftJisTerminalPassesBytes) {
     EXPECT_EQ(decode(xtermCaps(), "CP932", {"あ", "\x1b[A"}), std::string("あ") + "\x0b");
+}
+
+// While the rest of an over-long sequence is dropped the decoder counts as
+// holding bytes, so that the terminal face waits only briefly and reports
+// the pause that ends the dropping: a key typed later is not swallowed.
+TEST(KeyDecoder, DroppingAnOverLongSequenceWaitsForAPause) {
+    KeyDecoder decoder;
+    ASSERT_EQ(openKeyDecoder(decoder, ansiTerminalCaps(), "UTF-8"), 0);
+    std::string sequence = "\x1b[" + std::string(40, '9');
+    feedKeyBytes(decoder, sequence.data(), sequence.size());
+    EXPECT_TRUE(keyBytesHeld(decoder));
+    EXPECT_FALSE(keyCodeReady(decoder));
+    endKeyBytes(decoder);
+    EXPECT_FALSE(keyBytesHeld(decoder));
+    feedKeyBytes(decoder, "9", 1);
+    EXPECT_EQ(takeKeyCode(decoder), '9');
+    closeKeyDecoder(decoder);
 }
 
 TEST(KeyDecoder, CtrlCIsTheBreakKey) {
