@@ -102,3 +102,24 @@ void writeMessageLine(FILE* stream, const char* cp932Text) {
     std::fputc('\n', stream);
     std::fflush(stream);
 }
+
+std::string formatTextList(const char* format, va_list arguments) {
+    va_list again;
+    va_copy(again, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, arguments);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    }
+    va_end(again);
+    return text;
+}
+
+std::string formatText(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = formatTextList(format, arguments);
+    va_end(arguments);
+    return text;
+}
