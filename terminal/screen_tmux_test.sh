@@ -27,6 +27,8 @@ wait_state() {
         { fail "setup not $2 (state '$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)')"; return 1; }
 }
 pane_has_line() { tmx capture-pane -p -t run | grep -qx "$1"; }
+# Whether process $1 has read at least $2 bytes (/proc/PID/io) since it began.
+has_read() { [ "$(awk '$1 == "rchar:" { print $2 }' "/proc/$1/io")" -ge "$2" ]; }
 # Waits up to 5 s for a line of the pane to match $1 (a grep pattern, whole
 # line); else fails with $2 and the pane.
 wait_line() {
@@ -71,7 +73,10 @@ check_menu "１" "start"
 tmx resize-window -t run -x 70 -y 20
 wait_row 1 "端末の画面が小さすぎます (70桁 x 20行). 80桁 x 24行以上に広げて下さい."
 [ -z "$(row 3)" ] || fail "small: more than the one line: '$(row 3)'"
-tmx send-keys -t run Down; sleep 0.2
+# The Down (three bytes) read and dropped before the window grows.
+before=$(awk '$1 == "rchar:" { print $2 }' "/proc/$pid/io")
+tmx send-keys -t run Down
+retry has_read "$pid" $((before + 3)) || fail "small: the key was not read"
 tmx resize-window -t run -x 79 -y 30
 wait_row 1 "端末の画面が小さすぎます (79桁 x 30行). 80桁 x 24行以上に広げて下さい."
 tmx resize-window -t run -x 100 -y 30
@@ -112,7 +117,9 @@ check_menu "２" "keys after SIGSTOP"
 
 # Leaving: the shell's screen as it was, then the line on ORBIT.CNF.
 tmx send-keys -t run Escape; wait_row 3 "    設定を終了しますか？"
-tmx send-keys -t run 2; sleep 0.1; tmx send-keys -t run Enter
+tmx send-keys -t run 2
+wait_row 10 "    選択番号[  ２]"
+tmx send-keys -t run Enter
 wait_row 3 "status 0"
 [ "$(row 1)" = "shell line before setup" ] || fail "end: shell's screen not back: '$(row 1)'"
 [ "$(row 2)" = "setup: ORBIT.CNFは保存せずに終了しました." ] || fail "end: line '$(row 2)'"
@@ -120,7 +127,7 @@ wait_row 3 "status 0"
 # Ctrl-Z typed and fg, in an interactive shell with job control.
 tmx kill-session -t run
 tmx new-session -d -s run -x 80 -y 25 "env PS1='$ ' bash --norc --noprofile -i"
-sleep 0.3
+wait_row_like 1 '$*'
 tmx send-keys -t run "cd '$scratch/work' && clear && echo typed line" Enter
 wait_row 1 "typed line"
 tmx send-keys -t run "'$setup_program'" Enter
@@ -151,8 +158,13 @@ tmx send-keys -t run "kill %1" Enter
 # (The line comes as a background job's, after the shell's prompt.)
 wait_line ".*setup: 中断しました. ORBIT.CNFは保存していません." "kill %1: no line on ORBIT.CNF"
 # The shell reports the job's end at its next prompt, which must come after
-# the job has ended: a slow build may still be at its exit.
-ask_for_end() { tmx send-keys -t run "" Enter; sleep 0.05; pane_has_line ".*Exit 143.*"; }
+# the job has ended: a slow build may still be at its exit. A new prompt is
+# asked for until the report is there.
+ask_for_end() {
+    pane_has_line ".*Exit 143.*" && return 0
+    tmx send-keys -t run "" Enter
+    return 1
+}
 retry ask_for_end ||
     fail "kill %1: the job did not end with status 143: $(tmx capture-pane -p -t run | tr -s '\n' '|')"
 [ "$(alternate)" = 0 ] || fail "kill %1: alternate screen on"

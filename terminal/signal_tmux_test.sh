@@ -62,15 +62,15 @@ for entry in INT:130 HUP:129 TERM:143 QUIT:131 ABRT:134 SEGV:139 BUS:135 FPE:136
     [ -z "$(ls -A "$scratch/work")" ] || fail "SIG$signal: left in the folder: $(ls -A "$scratch/work")"
 done
 
-# SIGPIPE and SIGXFSZ are ignored: setup goes on taking keys.
+# SIGPIPE and SIGXFSZ are ignored: setup goes on taking keys (a key taken
+# after the signal shows that it is still there).
 for signal in PIPE XFSZ; do
     start_run "exec '$setup_program'"
     wait_row 3 "$MainTitle" || continue
     kill -s "$signal" "$(cat "$scratch/program.pid")"
-    sleep 0.2
-    [ ! -s "$scratch/status" ] || fail "SIG$signal ended setup: status $(cat "$scratch/status")"
     tmx send-keys -t run Down
     wait_row 11 "    選択番号[  １]"
+    [ ! -s "$scratch/status" ] || fail "SIG$signal ended setup: status $(cat "$scratch/status")"
     tmx send-keys -t run C-c
     wait_end "SIG$signal" && [ "$status" = 130 ] || fail "SIG$signal: Ctrl-C then gave status $status"
     check_terminal "SIG$signal"
@@ -81,7 +81,7 @@ done
 # leaves nothing behind.
 start_run "ulimit -f 0 && exec '$setup_program'"
 if wait_row 3 "$MainTitle"; then
-    tmx send-keys -t run Escape; sleep 0.2
+    tmx send-keys -t run Escape; wait_row 3 "    設定を終了しますか？"
     tmx send-keys -t run 1 Enter; wait_row 3 "    設定を保存します."
     tmx send-keys -t run 1 Enter; wait_row 25 "    設定を保存できませんでした."
     tmx send-keys -t run C-c
@@ -102,8 +102,11 @@ done
 [ ! -e "$scratch/work/ORBIT.CNF" ] || [ ! -s "$scratch/work/ORBIT.CNF" ] ||
     fail "convert, ulimit -f 0: ORBIT.CNF written"
 
-# convert into a pipe that is closed: ended by no signal.
-start_run "cp '$examples'/*.TXT . && { sleep 0.2; '$convert_program'; echo \$? >convert.status; } | true; exit \$(cat convert.status)"
+# convert into a pipe whose reading end is closed before it starts (and
+# with SIGPIPE as the shell leaves it, not as Python sets it): ended by no
+# signal.
+closed_pipe="import os, signal, sys; signal.signal(signal.SIGPIPE, signal.SIG_DFL); r, w = os.pipe(); os.close(r); os.dup2(w, 1); os.execv(sys.argv[1], sys.argv[1:])"
+start_run "cp '$examples'/*.TXT . && exec python3 -c '$closed_pipe' '$convert_program'"
 wait_end "convert into a closed pipe"
 case "$status" in 0 | 1) ;; *) fail "convert into a closed pipe: status $status" ;; esac
 

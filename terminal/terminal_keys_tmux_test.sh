@@ -9,29 +9,33 @@ set -u
 setup_program=$(realpath "$2")
 source "$(dirname "${BASH_SOURCE[0]}")/../testing/tmux_session.sh"
 
-# A pane that waits $1 seconds (the time to type ahead), then runs setup in
-# the work folder and notes its exit status; the raw output goes to a file.
+# A pane that runs setup in the work folder (with "typeahead", once the file
+# "go" is there) and notes its exit status; the raw output goes to a file.
 cat >"$scratch/run.sh" <<SCRIPT
 cd "$scratch/work"
-sleep "\$1"
+if [ "\$1" = typeahead ]; then
+    until [ -e "$scratch/go" ]; do sleep 0.05; done
+fi
 sh -c 'echo \$\$ >"$scratch/setup.pid"; exec "$setup_program"'
 echo \$? >"$scratch/status.new"
 mv "$scratch/status.new" "$scratch/status"
 exec sleep 600
 SCRIPT
-# start_run COLUMNS ROWS [DELAY] [unsavable], in an empty work folder;
+# start_run COLUMNS ROWS [typeahead|now] [unsavable], in an empty work folder;
 # "unsavable" makes every save fail: ORBIT.CNF leads into a folder that does
 # not exist (nothing to load, and nowhere to save, even for the superuser).
 start_run() {
     tmx kill-session -t run 2>/dev/null
-    rm -f "$scratch/status" "$scratch/setup.pid" "$scratch/pane.bytes"
+    rm -f "$scratch/status" "$scratch/setup.pid" "$scratch/pane.bytes" "$scratch/go"
     rm -rf "$scratch/work"
     mkdir "$scratch/work"
     [ "${4:-}" = unsavable ] && ln -s missing/ORBIT.CNF "$scratch/work/ORBIT.CNF"
-    tmx new-session -d -s run -x "$1" -y "$2" "bash --norc --noprofile $scratch/run.sh ${3:-0}"
+    tmx new-session -d -s run -x "$1" -y "$2" "bash --norc --noprofile $scratch/run.sh ${3:-now}"
     tmx pipe-pane -t run -o "cat >>$scratch/pane.bytes"
 }
-keys() { tmx send-keys -t run "$@"; sleep 0.15; }
+# Keys go out at once: a key after Escape waits for the screen that the
+# Escape brings (sent with it, Escape and a digit would be Alt with the digit).
+keys() { tmx send-keys -t run "$@"; }
 
 tmx -f /dev/null start-server \; set-option -g exit-empty off
 Banner="軌道設定ユーティリティー 「蒼嶺」Ver 0.1 *"
@@ -87,15 +91,16 @@ keys 1 Enter
 wait_row_like 25 "文字を入力  Enter 確定  Esc 取消  BS * 削除"
 # Alt with a letter is ignored whole; it does not cancel the field as
 # Escape does.
-tmx send-keys -t run -l "ab"; sleep 0.1
+tmx send-keys -t run -l "ab"
 keys M-x
-tmx send-keys -t run -l "c"; sleep 0.1
+tmx send-keys -t run -l "c"
 keys Enter
 wait_row 6 "    [  １] ボード名                     [abc]"
 # A character without a CP932 form is refused with the bell.
 keys 1 Enter
-tmx send-keys -t run -l "😀"; sleep 0.3
-grep -q $'\a' "$scratch/pane.bytes" || fail "no bell for a character without a CP932 form"
+tmx send-keys -t run -l "😀"
+bell_rung() { grep -q $'\a' "$scratch/pane.bytes"; }
+retry bell_rung || fail "no bell for a character without a CP932 form"
 keys Enter
 wait_row 6 "    [  １] ボード名                     [abc]"
 keys C-c
@@ -103,10 +108,11 @@ wait_end
 [ "$status" = 130 ] || fail "Ctrl-C: status $status, wanted 130"
 
 # A note takes the key line's place on row 25 until the next full redraw.
-start_run 80 25 0 unsavable
+start_run 80 25 now unsavable
 wait_row 3 "$MainTitle"
-# (Escape and a digit sent at once would be Alt with the digit.)
-keys Escape; keys 1 Enter 1 Enter
+keys Escape
+wait_row 3 "$ExitTitle"
+keys 1 Enter 1 Enter
 wait_row 25 "$SaveFailed"
 keys Down
 wait_row 11 "    選択番号[  １]"
@@ -116,9 +122,11 @@ wait_row 3 "$BoardTitle"
 wait_row_like 25 "*PgUp PgDn 頁*"
 
 # Keys typed before setup starts are taken: "3" moves the main menu's cursor.
-start_run 80 25 1
-sleep 0.3
+# setup starts once the shell's terminal has echoed the key.
+start_run 80 25 typeahead
 keys 3
+wait_row 1 "3"
+touch "$scratch/go"
 wait_row 3 "$MainTitle"
 wait_row 11 "    選択番号[  ３]"
 keys C-c
@@ -126,7 +134,7 @@ wait_end
 
 # 80 x 24: accepted, no key line, nothing scrolled away by the list's last
 # line, and a note below the menu's items.
-start_run 80 24 0 unsavable
+start_run 80 24 now unsavable
 wait_row 3 "$MainTitle"
 wait_row 11 "    選択番号[  ０]"
 [ -z "$(row 24)" ] || fail "24 rows: row 24 is '$(row 24)'"
@@ -139,7 +147,9 @@ wait_row 24 "  20 ----<未定義>----"
 wait_row_like 1 "$Banner"
 keys Escape
 wait_row 3 "$MainTitle"
-keys Escape; keys 1 Enter 1 Enter
+keys Escape
+wait_row 3 "$ExitTitle"
+keys 1 Enter 1 Enter
 wait_row 9 "$SaveFailed"
 wait_row 11 "    選択番号[  ０]"
 wait_row_like 1 "$Banner"
@@ -157,7 +167,7 @@ tmx kill-session -t run 2>/dev/null
 rm -f "$scratch/status"
 rm -rf "$scratch/work"
 mkdir "$scratch/work"
-tmx new-session -d -s run -x 80 -y 25 "trap '' HUP; bash --norc --noprofile $scratch/run.sh 0"
+tmx new-session -d -s run -x 80 -y 25 "trap '' HUP; bash --norc --noprofile $scratch/run.sh now"
 wait_row 3 "$MainTitle"
 tmx kill-session -t run
 wait_end

@@ -52,7 +52,9 @@ wait_row 11 "    選択番号[  ０]"
 [ "$(tmx display-message -p -t run '#{cursor_flag}')" = 0 ] || fail "cursor shown in the menu"
 
 # The arrows move the highlight and the prompt.
-tmx send-keys -t run Down; sleep 0.1; tmx send-keys -t run Down
+tmx send-keys -t run Down
+wait_row 11 "    選択番号[  １]"
+tmx send-keys -t run Down
 wait_row 11 "    選択番号[  ２]"
 highlighted=$(tmx capture-pane -p -e -t run | sed -n 7p)
 plain=$(tmx capture-pane -p -e -t run | sed -n 5p)
@@ -70,7 +72,9 @@ tmx send-keys -t run Escape
 wait_row 3 "$MainTitle"
 tmx send-keys -t run Escape
 wait_row 3 "$ExitTitle"
-tmx send-keys -t run 2; sleep 0.1; tmx send-keys -t run Enter
+tmx send-keys -t run 2
+wait_row 10 "    選択番号[  ２]"
+tmx send-keys -t run Enter
 wait_end
 [ "$status" = 0 ] || fail "exit dialogue: status $status"
 check_modes "exit dialogue"
@@ -118,11 +122,12 @@ for signal in TERM HUP; do
 done
 
 # Keys piped in as PC-98 key codes, the screen a terminal: the screen is
-# still shown in Japanese, and the end of the keys ends the run unsaved.
+# still shown in Japanese, and the end of the keys (once the file "go" is
+# there) ends the run unsaved.
 cat >"$scratch/piped.sh" <<SCRIPT
 cd "$scratch/work"
 stty -g >"$scratch/modes.before"
-{ printf '\\x1b'; sleep 1; } | "$setup_program"
+{ printf '\\x1b'; until [ -e "$scratch/go" ]; do sleep 0.05; done; } | "$setup_program"
 echo \$? >"$scratch/status.new"
 stty -g >"$scratch/modes.after"
 mv "$scratch/status.new" "$scratch/status"
@@ -132,6 +137,7 @@ tmx kill-session -t run 2>/dev/null
 rm -f "$scratch/status"
 tmx new-session -d -s run -x 80 -y 25 "bash --norc --noprofile $scratch/piped.sh"
 wait_row 3 "$ExitTitle"
+touch "$scratch/go"
 wait_end
 [ "$status" != 0 ] || fail "piped keys: status 0 at the end of the keys"
 check_modes "piped keys"
