@@ -62,7 +62,8 @@ bool convertText(TextConverter& converter, const char* bytes, size_t count, std:
     char* in = const_cast<char*>(bytes);
     size_t inLeft = count;
     while (inLeft > 0) {
-        // Room for the rest at four bytes a byte, the most any encoding here needs.
+        // Room for the rest at four bytes a byte; a text that needs more
+        // comes round again (E2BIG).
         size_t at = out.size();
         size_t room = inLeft * 4 + 16;
         out.resize(at + room);
