@@ -20,9 +20,9 @@
 #include <fstream>
 #include <string>
 
-#include "console/output_translator.h"
-#include "console/pc98_screen.h"
-#include "console/screen_renderer.h"
+#include "terminal/output_translator.h"
+#include "terminal/pc98_screen.h"
+#include "terminal/screen_renderer.h"
 
 namespace {
 

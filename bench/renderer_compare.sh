@@ -14,7 +14,7 @@ trap 'rm -rf "$work"' EXIT
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
 
 g++ -std=c++20 -O1 -finput-charset=UTF-8 -fexec-charset=CP932 -I"$root" -o "$work/replay" \
-    "$root/bench/ncurses_replay.cc" "$root"/console/{pc98_screen,screen_renderer,output_translator,text_encoding,terminal_caps}.cc \
+    "$root/bench/ncurses_replay.cc" "$root"/terminal/{pc98_screen,screen_renderer,output_translator,terminal_caps}.cc "$root"/text/{text_converter,utf8}.cc \
     -lncursesw -ltinfo
 
 cp examples/*.TXT "$work"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "store/sjis_text.h"
+#include "text/sjis.h"
 
 namespace {
 

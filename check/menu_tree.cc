@@ -4,8 +4,8 @@
 
 #include "check/checks.h"
 #include "check/menu_reach.h"
-#include "console/text_encoding.h"
-#include "store/sjis.h"
+#include "text/sjis.h"
+#include "text/text_converter.h"
 
 namespace {
 
@@ -100,8 +100,8 @@ std::string menuNode(int n) { return "m" + std::to_string(n); }
 std::string boardNode(int n) { return "b" + std::to_string(n); }
 
 std::string dotString(const std::string& cp932) {
-    static TextConversion conversion;
-    static bool open = openConversion(conversion, "UTF-8", "CP932") == 0;
+    static TextConverter conversion;
+    static bool open = openConverter(conversion, "UTF-8", "CP932") == 0;
     std::string out = "\"";
     for (size_t at = 0; at < cp932.size();) {
         unsigned char byte = static_cast<unsigned char>(cp932[at]);
@@ -113,7 +113,7 @@ std::string dotString(const std::string& cp932) {
             out += static_cast<char>(byte);
         } else if (width == 1 && byte < 0x20) {
             out += ' ';
-        } else if (!open || !convertCharacter(conversion, cp932.data() + at, width, out)) {
+        } else if (!open || !convertText(conversion, cp932.data() + at, width, out, MissingCharacter::Refuse)) {
             out += '?';
         }
         at += width;

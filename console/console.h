@@ -9,18 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/key_codes.h"
+
 // Thrown by a device when the operator breaks off (Ctrl-C, a hang-up, the
 // end of the key input): the program ends without saving, as the break key
 // ends a DOS program. Only the programs' main routines catch it.
 struct BreakRequested {};
-
-// Keys of a terminal's keyboard that the PC-98 console has no code for.
-// They lie above every byte, so that no key input of the raw face can stand
-// for them; only the terminal face delivers them, through readTerminalKey.
-constexpr int16_t TerminalKeyHome = 0x100;
-constexpr int16_t TerminalKeyEnd = 0x101;
-constexpr int16_t TerminalKeyPageUp = 0x102;
-constexpr int16_t TerminalKeyPageDown = 0x103;
 
 // Rows of the PC-98 screen; a terminal of 24 rows shows the first 24.
 constexpr int16_t Pc98ScreenRows = 25;
@@ -28,8 +22,8 @@ constexpr int16_t Pc98ScreenRows = 25;
 struct ConsoleDevice {
     virtual ~ConsoleDevice() = default;
     // Whether a key code is waiting. May wait for one so that the widgets'
-    // polling loops do not spin (the terminal face sleeps until a key
-    // comes). May throw BreakRequested.
+    // polling loops do not spin (both faces sleep until a key comes, or a
+    // signal wakes them). May throw BreakRequested.
     virtual bool keyWaiting() = 0;
     // The next key code, waiting for it. May throw BreakRequested.
     virtual uint8_t readKeyCode() = 0;

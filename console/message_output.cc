@@ -1,18 +1,16 @@
 #include "console/message_output.h"
 
-#include <iconv.h>
 #include <langinfo.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "console/locale_encoding.h"
 #include "console/standard_output.h"
-#include "console/text_encoding.h"
-#include "store/sjis.h"
+#include "text/text_converter.h"
 
 namespace {
 
@@ -47,48 +45,24 @@ const std::string& userCodeset() {
     return locale.codeset;
 }
 
-// One open conversion from CP932, kept for the run.
+// One conversion from CP932, opened at its first use and kept for the run.
 struct MessageConversion {
     std::string to;
-    iconv_t handle = reinterpret_cast<iconv_t>(-1);
+    TextConverter converter;
 };
 MessageConversion conversions[2];
 
-iconv_t conversionTo(const char* to) {
-    for (MessageConversion& conversion : conversions)
-        if (conversion.to == to) return conversion.handle;
-    for (MessageConversion& conversion : conversions)
+// The conversion to `to`, or null when iconv has none. The slots fill in
+// order, so a slot after an empty one is empty too.
+TextConverter* conversionTo(const char* to) {
+    for (MessageConversion& conversion : conversions) {
         if (conversion.to.empty()) {
             conversion.to = to;
-            conversion.handle = iconv_open(to, "CP932");
-            return conversion.handle;
+            openConverter(conversion.converter, to, "CP932");
         }
-    return reinterpret_cast<iconv_t>(-1);
-}
-
-// Converts `text` character by character where it must; a character that
-// the target lacks, or a broken one, becomes "?".
-std::string convertText(iconv_t handle, const char* text) {
-    std::string out;
-    size_t length = std::strlen(text);
-    out.reserve(length * 2);
-    char* in = const_cast<char*>(text);
-    size_t inLeft = length;
-    while (inLeft > 0) {
-        char buffer[256];
-        char* put = buffer;
-        size_t putLeft = sizeof buffer;
-        size_t done = iconv(handle, &in, &inLeft, &put, &putLeft);
-        out.append(buffer, static_cast<size_t>(put - buffer));
-        if (done != static_cast<size_t>(-1) || errno == E2BIG) continue;
-        // Unconvertible or broken: one character becomes "?".
-        size_t width = inLeft >= 2 && isLeadByte(static_cast<unsigned char>(in[0])) ? 2 : 1;
-        in += width;
-        inLeft -= width;
-        out += '?';
-        iconv(handle, nullptr, nullptr, nullptr, nullptr);
+        if (conversion.to == to) return converterOpen(conversion.converter) ? &conversion.converter : nullptr;
     }
-    return out;
+    return nullptr;
 }
 
 // Whether `stream` is a terminal, asked once per descriptor of the three
@@ -117,16 +91,39 @@ const char* messageEncoding(FILE* stream) {
 
 void writeMessageLine(FILE* stream, const char* cp932Text) {
     const char* to = messageEncoding(stream);
-    iconv_t handle = to != nullptr ? conversionTo(to) : reinterpret_cast<iconv_t>(-1);
+    TextConverter* converter = to != nullptr ? conversionTo(to) : nullptr;
     bool written;
-    if (handle == reinterpret_cast<iconv_t>(-1)) {
+    if (converter == nullptr) {
         written = std::fputs(cp932Text, stream) != EOF;
     } else {
-        std::string converted = convertText(handle, cp932Text);
+        // A character that the target lacks, or a broken one, becomes "?".
+        std::string converted;
+        convertText(*converter, cp932Text, std::strlen(cp932Text), converted, MissingCharacter::Substitute);
         written = std::fwrite(converted.data(), 1, converted.size(), stream) == converted.size();
     }
     // A failed write to standard output is noted, so that the run ends failed.
     if (!written && stream == stdout) noteStandardOutputFault(errno);
     if (std::fputc('\n', stream) == EOF && stream == stdout) noteStandardOutputFault(errno);
     if (std::fflush(stream) != 0 && stream == stdout) noteStandardOutputFault(errno);
+}
+
+std::string formatTextList(const char* format, va_list arguments) {
+    va_list again;
+    va_copy(again, arguments);
+    int length = std::vsnprintf(nullptr, 0, format, arguments);
+    std::string text;
+    if (length > 0) {
+        text.resize(static_cast<size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
+    }
+    va_end(again);
+    return text;
+}
+
+std::string formatText(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::string text = formatTextList(format, arguments);
+    va_end(arguments);
+    return text;
 }

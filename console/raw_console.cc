@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "console/descriptor_output.h"
-#include "console/terminal_mode.h"
+#include "console/run_signals.h"
 
 namespace {
 

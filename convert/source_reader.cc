@@ -62,7 +62,7 @@ int16_t openSource(SourceReader& reader, const char* fileName) {
     reader.fileName = fileName;
     reader.lineNumber = 0;
     reader.file.handle = NoHandle;
-    reader.file.conversion = nullptr;  // closeSource may run before the file is opened
+    reader.file.conversion = TextConverter{};  // closeSource may run before the file is opened
     reader.line = allocateLineBuffer();
     if (reader.line == nullptr) return -1;
     char name[FoundNameSize];

@@ -275,7 +275,7 @@ TEST(ReadingLoop, SourcesAreFoundAsDosFindsThem) {
         // The refusal comes before the file is opened: what the reader held
         // before must not be taken for an open file.
         SourceReader reader;
-        std::memset(&reader, 0xA5, sizeof reader);
+        std::memset(static_cast<void*>(&reader), 0xA5, sizeof reader);
         EXPECT_EQ(openSource(reader, "MENU.TXT"), -1);
         EXPECT_EQ(run.console.output,
                   "MENU.TXT と大文字・小文字だけが違うファイルが複数あります: Menu.Txt, menu.txt\n");

@@ -1,8 +1,5 @@
 #include "convert/text_file.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "convert/source_encoding.h"
@@ -11,7 +8,6 @@
 namespace {
 
 constexpr char DosEndOfFile = 0x1A;
-const iconv_t NoConversion = reinterpret_cast<iconv_t>(-1);
 
 // Reads up to `count` bytes; 0 at the end, -1 when the read failed.
 int32_t readSome(TextFile& file, char* into, uint32_t count) {
@@ -53,7 +49,6 @@ void readRaw(TextFile& file) {
 // Converts raw UTF-8 into chunk until chunk holds something or the file
 // ends. A fault stops the conversion after the bytes before it.
 bool convertChunk(TextFile& file) {
-    auto handle = static_cast<iconv_t>(file.conversion);
     file.start = file.end = 0;
     while (file.end == 0) {
         if (file.rawStart == file.rawEnd || file.fault != TextFault::None) {
@@ -61,26 +56,24 @@ bool convertChunk(TextFile& file) {
             readRaw(file);
             continue;
         }
-        char* in = file.raw + file.rawStart;
+        const char* in = file.raw + file.rawStart;
         size_t inLeft = file.rawEnd - file.rawStart;
-        char* out = file.chunk;
-        size_t outLeft = TextChunkSize;
-        size_t done = iconv(handle, &in, &inLeft, &out, &outLeft);
-        int cause = errno;
-        file.rawStart = static_cast<uint32_t>(in - file.raw);
-        file.end = static_cast<uint32_t>(out - file.chunk);
-        if (done != static_cast<size_t>(-1) || cause == E2BIG) continue;
-        if (cause == EINVAL && !file.rawEnded) {
+        ConversionStep step = convertSome(file.conversion, in, inLeft, file.chunk, TextChunkSize);
+        file.rawStart += static_cast<uint32_t>(step.read);
+        file.end = static_cast<uint32_t>(step.written);
+        if (step.end == ConversionEnd::Whole || step.end == ConversionEnd::OutputFull) continue;
+        bool cut = step.end == ConversionEnd::CutCharacter;
+        if (cut && !file.rawEnded) {
             readRaw(file);  // a character cut by the end of the bytes read
             continue;
         }
-        if (cause == EINVAL && file.failed) {
+        if (cut && file.failed) {
             file.rawStart = file.rawEnd;  // cut by a failed read: said as such
             continue;
         }
-        auto bytes = reinterpret_cast<const unsigned char*>(in);
-        file.fault = cause == EILSEQ && startsWithUtf8Character(bytes, inLeft) ? TextFault::NoCp932Form
-                                                                               : TextFault::NotUtf8;
+        auto bytes = reinterpret_cast<const unsigned char*>(in + step.read);
+        file.fault = !cut && startsWithUtf8Character(bytes, inLeft - step.read) ? TextFault::NoCp932Form
+                                                                                : TextFault::NotUtf8;
     }
     if (file.end == 0) file.ended = true;
     return file.end > 0;
@@ -105,9 +98,7 @@ bool fillChunk(TextFile& file) {
 
 // Starts reading the file as UTF-8 with `count` bytes of it at `bytes`.
 int16_t startUtf8(TextFile& file, const char* bytes, uint32_t count, bool whole) {
-    iconv_t handle = iconv_open("CP932", "UTF-8");
-    if (handle == NoConversion) return -1;
-    file.conversion = handle;
+    if (openConverter(file.conversion, "CP932", "UTF-8") != 0) return -1;
     file.utf8 = true;
     if (count >= sizeof Utf8Mark && std::memcmp(bytes, Utf8Mark, sizeof Utf8Mark) == 0) {
         bytes += sizeof Utf8Mark;
@@ -188,7 +179,7 @@ int16_t openTextFile(TextFile& file, const char* name) {
     file.start = file.end = 0;
     file.ended = file.failed = file.utf8 = false;
     file.fault = TextFault::None;
-    file.conversion = nullptr;
+    file.conversion = TextConverter{};
     file.rawStart = file.rawEnd = 0;
     file.rawEnded = false;
     // Opened without waiting, so that a FIFO cannot hold the run up before
@@ -204,7 +195,6 @@ int16_t openTextFile(TextFile& file, const char* name) {
     if (findEncoding(file, name) != 0) {
         // No conversion from UTF-8 on this system: read the bytes as they are.
         file.utf8 = false;
-        file.conversion = nullptr;
         if (!reopen(file, name)) return 0;
     }
     return 0;
@@ -258,6 +248,5 @@ bool readTextLine(TextFile& file, char* buffer, int capacity) {
 void closeTextFile(TextFile& file) {
     if (file.handle != NoHandle) closeFile(file.handle);
     file.handle = NoHandle;
-    if (file.conversion != nullptr) iconv_close(static_cast<iconv_t>(file.conversion));
-    file.conversion = nullptr;
+    closeConverter(file.conversion);
 }

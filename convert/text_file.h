@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "text/text_converter.h"
+
 // The bytes read at a time. Larger reads bring nothing measurable on long
 // sources, and every page of the buffer is fresh memory to a run.
 constexpr uint32_t TextChunkSize = 16384;
@@ -32,7 +34,7 @@ struct TextFile {
     bool failed;                // a read of the file failed
     bool utf8;                  // the file is UTF-8, converted into chunk
     TextFault fault;            // where the converted bytes stop, why
-    void* conversion;           // iconv descriptor of a UTF-8 file
+    TextConverter conversion;   // UTF-8 to CP932, open for a UTF-8 file
     uint32_t rawStart;
     uint32_t rawEnd;
     bool rawEnded;              // the file's bytes are all in raw

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "store/config.h"
-#include "store/sjis.h"
+#include "text/sjis.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
 #include "decompile/decompiler.h"
 
-#include <cstdio>
 #include <cstring>
+
+#include "console/message_output.h"
 
 namespace {
 
@@ -17,12 +18,6 @@ constexpr int16_t DefaultBaudIndex = 6;
 constexpr uint8_t DefaultModemCommand = 1;
 constexpr int FirstLineBaudCount = 6;
 constexpr uint16_t KnownFlags = BoardRead | BoardWrite | BoardBinary | BoardAutoUnread;
-
-std::string format(const char* pattern, long a, long b = 0) {
-    char text[256];
-    std::snprintf(text, sizeof text, pattern, a, b);
-    return text;
-}
 
 struct Writer {
     const ConfigurationRecords& records;
@@ -135,16 +130,16 @@ void writeLines(Writer& writer, std::string& out) {
         bool commandOk = line.modemCommand >= 1 && line.modemCommand <= MaxModemCommands;
         if (!speedOk || !commandOk) {
             writer.lose(&line, sizeof line,
-                        where + (speedOk ? format(": 初期化コマンド %ld", line.modemCommand)
-                                         : format(": 速度 %ld", line.baudIndex)) +
+                        where + (speedOk ? formatText(": 初期化コマンド %d", line.modemCommand)
+                                         : formatText(": 速度 %d", line.baudIndex)) +
                             " の回線は書き出せません（19200bps、モデム接続、M1 になります）。");
             kinds[i] = Unwritable;
             continue;
         }
         if (line.connection > Modem)
             writer.lose(&line.connection, 1,
-                        where + format(": 接続状況 %ld は書き出せません（モデム接続になります）。",
-                                       line.connection));
+                        where + formatText(": 接続状況 %d は書き出せません（モデム接続になります）。",
+                                           line.connection));
     }
 
     int wanted = host.lineCount;
@@ -164,9 +159,9 @@ void writeLines(Writer& writer, std::string& out) {
             else if (kinds[i] == Writable)
                 writer.lose(&host.lines[i], sizeof host.lines[i],
                             "LINE" + std::to_string(i + 1) +
-                                format(": 回線数 %ld を保つため、使われていない回線の設定は書き出せません"
-                                       "（19200bps、モデム接続、M1 になります）。",
-                                       wanted));
+                                formatText(": 回線数 %d を保つため、使われていない回線の設定は書き出せません"
+                                           "（19200bps、モデム接続、M1 になります）。",
+                                           wanted));
         }
     } else {
         // Every line that differs, then default lines (a line the sources
@@ -178,7 +173,7 @@ void writeLines(Writer& writer, std::string& out) {
     }
     if (wanted != count)
         writer.lose(&host.lineCount, sizeof host.lineCount,
-                    format("回線数: %ld は書き出せません（%ld になります）。", wanted, count));
+                    formatText("回線数: %d は書き出せません（%d になります）。", wanted, count));
     for (int i = 0; i < MaxLines; ++i) {
         if (!written[i]) continue;
         LineConfig line = kinds[i] == Writable ? host.lines[i] : LineConfig{DefaultBaudIndex, Modem, 0, 1, 0};
@@ -235,7 +230,7 @@ MenuEntry resetMenu() {
 bool numberFits(Writer& writer, const int16_t& field, const std::string& where, const char* label) {
     if (field >= 0) return true;
     writer.lose(&field, sizeof field,
-                where + " " + label + format(": 負の数 %ld は書き出せません。", field));
+                where + " " + label + formatText(": 負の数 %d は書き出せません。", field));
     return false;
 }
 
@@ -339,13 +334,13 @@ void writeBoard(Writer& writer, std::string& out, int number) {
     bool named = !name.empty();
     if (board.pathNumber < 1 || board.pathNumber > MaxBoardPaths)
         writer.lose(&board.pathNumber, sizeof board.pathNumber,
-                    where + format(" パス番号: %ld は書き出せません（1 になります）。", board.pathNumber));
+                    where + formatText(" パス番号: %d は書き出せません（1 になります）。", board.pathNumber));
     else if (named || board.pathNumber != 1)
         items.add("P" + std::to_string(board.pathNumber));
     if ((board.flags & ~KnownFlags) != 0)
         writer.lose(&board.flags, sizeof board.flags,
-                    where + format(" 許可: 0x%04lX のうち R W B A 以外のビットは書き出せません。",
-                                   board.flags));
+                    where + formatText(" 許可: 0x%04X のうち R W B A 以外のビットは書き出せません。",
+                                       board.flags));
     if (named || (board.flags & KnownFlags) != 0) {
         std::string flags = "----";
         const char letters[] = "RWBA";

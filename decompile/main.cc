@@ -2,7 +2,7 @@
 // the current directory.
 #include <clocale>
 
-#include "console/terminal_mode.h"
+#include "console/run_signals.h"
 #include "decompile/run.h"
 #include "store/temporary_files.h"
 

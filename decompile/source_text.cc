@@ -1,12 +1,10 @@
 #include "decompile/source_text.h"
 
-#include <iconv.h>
-
 #include <cstring>
 #include <vector>
 
-#include "console/text_encoding.h"
-#include "store/sjis_text.h"
+#include "text/sjis.h"
+#include "text/text_converter.h"
 
 namespace {
 
@@ -40,13 +38,13 @@ bool survivesUtf8(const char* bytes, size_t count) {
 }
 
 bool survivesUtf8Once(const char* bytes, size_t count) {
-    static TextConversion toUtf8, back;
-    static bool opened = openConversion(toUtf8, "UTF-8", "CP932") == 0 &&
-                         openConversion(back, "CP932", "UTF-8") == 0;
+    static TextConverter toUtf8, back;
+    static bool opened = openConverter(toUtf8, "UTF-8", "CP932") == 0 &&
+                         openConverter(back, "CP932", "UTF-8") == 0;
     if (!opened) return false;
     std::string utf8, cp932;
-    if (!convertCharacter(toUtf8, bytes, count, utf8)) return false;
-    if (!convertCharacter(back, utf8.data(), utf8.size(), cp932)) return false;
+    if (!convertText(toUtf8, bytes, count, utf8, MissingCharacter::Refuse)) return false;
+    if (!convertText(back, utf8.data(), utf8.size(), cp932, MissingCharacter::Refuse)) return false;
     return cp932 == std::string(bytes, count);
 }
 
@@ -122,17 +120,12 @@ namespace {
 // Converts the whole text in one go. False when a character has no form in
 // `to`.
 bool convertWhole(const char* to, const char* from, const std::string& in, std::string& out) {
-    iconv_t descriptor = iconv_open(to, from);
-    if (descriptor == reinterpret_cast<iconv_t>(-1)) return false;
-    out.assign(in.size() * 3 + 16, '\0');
-    char* input = const_cast<char*>(in.data());
-    size_t inputLeft = in.size();
-    char* output = out.data();
-    size_t outputLeft = out.size();
-    size_t done = iconv(descriptor, &input, &inputLeft, &output, &outputLeft);
-    iconv_close(descriptor);
-    out.resize(out.size() - outputLeft);
-    return done != static_cast<size_t>(-1) && inputLeft == 0;
+    TextConverter converter;
+    if (openConverter(converter, to, from) != 0) return false;
+    out.clear();
+    bool whole = convertText(converter, in.data(), in.size(), out, MissingCharacter::Refuse);
+    closeConverter(converter);
+    return whole;
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 // two pauses.
 #include <string>
 
-#include "console/console.h"
-#include "console/key_decoder.h"
+#include "console/key_codes.h"
 #include "fuzz/fuzz_support.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A PC-98 key code 1 to 255, or one of the terminal's own keys.
     for (char16_t code : whole.codes)
-        FUZZ_CHECK((code >= 1 && code <= 0xFF) || (code >= TerminalKeyHome && code <= TerminalKeyPageDown));
+        FUZZ_CHECK((code >= 1 && code <= 0xFF) || (code >= KeyHome && code <= KeyPageDown));
     size_t returnsTyped = 0;
     bool interruptTyped = false;
     forEachRead(data + 1, size - 1, [&](const DeviceRead& read) {

@@ -7,12 +7,12 @@
 // text lines must hold to the same.
 #include <string>
 
-#include "console/output_translator.h"
-#include "console/pc98_screen.h"
-#include "console/screen_renderer.h"
-#include "console/text_encoding.h"
 #include "fuzz/fuzz_support.h"
-#include "store/sjis.h"
+#include "terminal/output_translator.h"
+#include "terminal/pc98_screen.h"
+#include "terminal/screen_renderer.h"
+#include "text/sjis.h"
+#include "text/utf8.h"
 
 namespace {
 

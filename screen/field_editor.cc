@@ -6,7 +6,7 @@
 #include "screen/key_line.h"
 #include "screen/keys.h"
 #include "screen/shown_text.h"
-#include "store/sjis.h"
+#include "text/sjis.h"
 
 namespace {
 

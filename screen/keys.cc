@@ -1,7 +1,7 @@
 #include "screen/keys.h"
 
 #include "console/console.h"
-#include "store/sjis.h"
+#include "text/sjis.h"
 
 void moveTo(int16_t x, int16_t y) { consolePrint("\x1b[%d;%dH", y + 1, x + 1); }
 

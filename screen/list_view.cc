@@ -9,7 +9,7 @@
 #include "screen/keys.h"
 #include "screen/note.h"
 #include "screen/shown_text.h"
-#include "store/sjis.h"
+#include "text/sjis.h"
 
 const char* const UndefinedEntryMarker = "----<未定義>----";
 
@@ -46,10 +46,11 @@ void formatEntryText(const ListView& list, int16_t n, char* out, size_t size) {
 // Formats the line of entry n into `buffer`; `ending` follows the text.
 // The number of bytes formatted, cut to what the buffer holds.
 size_t formatPageLine(const ListView& list, int16_t n, const char* ending, char* buffer, size_t size) {
-    const char* format = n == list.cursor ? "%4d \x1b[42m%s\x1b[0m%s" : "%4d %s%s";
     char text[LineBufferSize];
     formatEntryText(list, n, text, sizeof text);
-    int length = std::snprintf(buffer, size, format, n + 1, text, ending);
+    // Both formats stand in the call, where the compiler checks them.
+    int length = std::snprintf(buffer, size, n == list.cursor ? "%4d \x1b[42m%s\x1b[0m%s" : "%4d %s%s",
+                               n + 1, text, ending);
     if (length < 0) return 0;
     return static_cast<size_t>(length) < size ? static_cast<size_t>(length) : size - 1;
 }

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "store/sjis.h"
+#include "text/sjis.h"
 
 namespace {
 

@@ -23,26 +23,35 @@ exec sleep 600
 SCRIPT
 tmx -f /dev/null start-server \; set-option -g exit-empty off
 tmx new-session -d -s run -x 80 -y 25 "bash --norc --noprofile $scratch/run.sh"
+# Each step waits for the screen it brings; a key after Escape would
+# otherwise be taken with it as Alt and that key.
+FieldHint="文字を入力  Enter 確定  Esc 取消  BS * 削除"
 wait_row 3 "    設定する項目を選択して下さい."
-tmx send-keys -t run 3; sleep 0.1; tmx send-keys -t run Enter
+tmx send-keys -t run 3 Enter
 wait_row 3 "    電子掲示板を選択して下さい."
-tmx send-keys -t run Down; sleep 0.1; tmx send-keys -t run Down; sleep 0.1; tmx send-keys -t run Enter
+tmx send-keys -t run Down Down Enter
 wait_row 3 "    電子掲示板設定"
-tmx send-keys -t run 1; sleep 0.1; tmx send-keys -t run Enter; sleep 0.2
-tmx send-keys -t run -l "雑談"; sleep 0.2; tmx send-keys -t run Enter
+tmx send-keys -t run 1 Enter
+wait_row_like 25 "$FieldHint"
+tmx send-keys -t run -l "雑談"
+tmx send-keys -t run Enter
 wait_row 6 "    [  １] ボード名                     [雑談]"
-tmx send-keys -t run 2; sleep 0.1; tmx send-keys -t run Enter; sleep 0.2
-tmx send-keys -t run -l "chat"; sleep 0.2; tmx send-keys -t run Escape
+tmx send-keys -t run 2 Enter
+wait_row_like 25 "$FieldHint"
+tmx send-keys -t run -l "chat"
+tmx send-keys -t run Escape
 wait_row 7 "    [  ２] ボードファイル名             []"
-tmx send-keys -t run Escape; sleep 0.2; tmx send-keys -t run Escape
+tmx send-keys -t run Escape
+wait_row 3 "    電子掲示板を選択して下さい."
+tmx send-keys -t run Escape
 wait_row 3 "    設定する項目を選択して下さい."
 tmx send-keys -t run Escape
 wait_row 3 "    設定を終了しますか？"
-tmx send-keys -t run 1; sleep 0.1; tmx send-keys -t run Enter
+tmx send-keys -t run 1 Enter
 wait_row 3 "    設定を保存します."
-tmx send-keys -t run 1; sleep 0.1; tmx send-keys -t run Enter
-for _ in $(seq 100); do [ -s "$scratch/status" ] && break; sleep 0.05; done
-[ "$(cat "$scratch/status" 2>/dev/null)" = 0 ] || fail "terminal run did not end through the save"
+tmx send-keys -t run 1 Enter
+wait_end "terminal run"
+[ "$status" = 0 ] || fail "terminal run did not end through the save"
 if [ -f "$scratch/tty/ORBIT.CNF" ]; then
     got=$(board3_name_bytes "$scratch/tty/ORBIT.CNF")
     [ "$got" = "$Expected" ] || fail "terminal face: board 3 name bytes $got, wanted $Expected"

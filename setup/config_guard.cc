@@ -1,6 +1,7 @@
 #include "setup/config_guard.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,16 +27,20 @@ struct DiskImage {
 DiskImage seen;
 DiskImage now;
 
-char leaving[512];
+std::string leaving;  // the line for after the screen, empty for none
 char startNote[PathLimit + 256];
 
 // The name ORBIT.CNF has in this folder, found as DOS finds it.
 char configName[PathLimit] = "ORBIT.CNF";
 
-void tell(const char* format, const char* a, const char* b) {
-    char line[512];
-    std::snprintf(line, sizeof line, format, a, b);
-    writeMessageLine(stderr, line);
+// Writes one message line on standard error, formatted whole: a name of
+// any length is never cut, nor a double-byte character in it.
+__attribute__((format(printf, 1, 2))) void tell(const char* format, ...) {
+    va_list arguments;
+    va_start(arguments, format);
+    std::string line = formatTextList(format, arguments);
+    va_end(arguments);
+    writeMessageLine(stderr, line.c_str());
 }
 
 // Reads ORBIT.CNF as it is now. 0, or -1 when it is there but unreadable.
@@ -55,7 +60,7 @@ bool sameImage(const DiskImage& a, const DiskImage& b) {
 
 int16_t openConfiguration(int64_t& fileSize) {
     fileSize = -1;
-    leaving[0] = '\0';
+    leaving.clear();
     if (findDosName(ConfigFileName, configName, sizeof configName) != 0) {
         tell("setup: %s と大文字・小文字だけが違うファイルが複数あります: %s", ConfigFileName, configName);
         return -1;
@@ -102,14 +107,13 @@ int16_t saveConfigurationChecked(const char*& note) {
     if (outcome.backupFault != 0) {
         char backup[PathLimit];
         if (siblingName(configName, "BAK", backup, sizeof backup) != 0) std::strcpy(backup, "BAK");
-        std::snprintf(leaving, sizeof leaving, "setup: %sを作れませんでした(%s).", backup,
-                      faultText(outcome.backupFault));
+        leaving = formatText("setup: %sを作れませんでした(%s).", backup, faultText(outcome.backupFault));
     }
     return result;
 }
 
 const char* startingNote() { return startNote[0] != '\0' ? startNote : nullptr; }
 
-const char* leavingMessage() { return leaving[0] != '\0' ? leaving : nullptr; }
+const char* leavingMessage() { return leaving.empty() ? nullptr : leaving.c_str(); }
 
 void closeConfiguration() { unlockConfiguration(); }

@@ -14,7 +14,7 @@
 #include "setup/setup_config.h"
 #include "store/config_file.h"
 #include "store/dos.h"
-#include "store/sjis.h"
+#include "text/sjis.h"
 
 SelectionMenu MainMenu;
 SelectionMenu ExitMenu;

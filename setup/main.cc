@@ -8,15 +8,15 @@
 #include "console/console.h"
 #include "console/descriptor_output.h"
 #include "console/message_output.h"
-#include "console/standard_console.h"
+#include "console/run_signals.h"
 #include "console/standard_output.h"
-#include "console/terminal_mode.h"
 #include "setup/config_guard.h"
 #include "setup/driver.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
 #include "store/dos_names.h"
 #include "store/temporary_files.h"
+#include "terminal/standard_console.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "store/sjis.h"
+#include "text/sjis.h"
 
 HostConfig Host;
 BoardIoConfig BoardIo;

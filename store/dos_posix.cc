@@ -1,7 +1,6 @@
 // The DOS services on POSIX.
 #include <dirent.h>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -16,6 +15,7 @@
 #include <string>
 
 #include "store/dos.h"
+#include "text/text_converter.h"
 
 namespace {
 
@@ -313,19 +313,14 @@ struct PosixDos final : DosServices {
         for (const char* p = cwd; *p; ++p) dos += *p == '/' ? '\\' : *p;
         std::free(cwd);
 
-        iconv_t cd = iconv_open("CP932", "UTF-8");
-        if (cd == reinterpret_cast<iconv_t>(-1)) return;
-        char out[LongestDirectory + 1];
-        char* in = dos.data();
-        size_t inLeft = dos.size();
-        char* put = out;
-        size_t outLeft = sizeof out - 1;
-        size_t done = iconv(cd, &in, &inLeft, &put, &outLeft);
-        iconv_close(cd);
-        if (done == static_cast<size_t>(-1) || inLeft != 0) return;
-        size_t length = static_cast<size_t>(put - out);
-        if (length >= size) return;
-        std::memcpy(buffer, out, length);
+        TextConverter toCp932;
+        if (openConverter(toCp932, "CP932", "UTF-8") != 0) return;
+        std::string out;
+        bool whole = convertText(toCp932, dos.data(), dos.size(), out, MissingCharacter::Refuse);
+        closeConverter(toCp932);
+        size_t length = out.size();
+        if (!whole || length > LongestDirectory || length >= size) return;
+        std::memcpy(buffer, out.data(), length);
         buffer[length] = '\0';
     }
 };

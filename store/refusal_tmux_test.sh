@@ -24,11 +24,8 @@ refused() {  # what, the line expected on row 1
     tmx kill-session -t run 2>/dev/null
     rm -f "$scratch/status"
     tmx new-session -d -s run -x 80 -y 25 "bash --norc --noprofile $scratch/run.sh"
-    for _ in $(seq 100); do
-        [ -s "$scratch/status" ] && break
-        sleep 0.05
-    done
-    [ "$(cat "$scratch/status" 2>/dev/null)" = 1 ] || fail "$1: exit status $(cat "$scratch/status" 2>/dev/null)"
+    wait_end "$1"
+    [ "$status" = 1 ] || fail "$1: exit status $status"
     [ "$(row 1)" = "$2" ] || fail "$1: row 1 is '$(row 1)'"
     [ -z "$(row 2)" ] || fail "$1: more than one line: '$(row 2)'"
     cmp -s "$scratch/modes.before" "$scratch/modes.after" || fail "$1: terminal modes changed"
@@ -47,7 +44,8 @@ echo 4242 >"$scratch/work/ORBIT.LCK"
     exec sleep 30
 ) &
 locker=$!
-sleep 0.2
+lock_held() { ! flock -n "$scratch/work/ORBIT.LCK" true; }
+retry lock_held || fail "the other run did not take the lock"
 refused "a held lock" "setup: ORBIT.CNFは他のプログラム(プロセス番号 4242)が使用中です."
 kill "$locker" 2>/dev/null
 

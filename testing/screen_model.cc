@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "store/sjis.h"
+#include "text/sjis.h"
 
 namespace {
 

@@ -1,5 +1,7 @@
 # Shared by the tests that run setup under tmux: a scratch folder with an
-# isolated tmux server, removed on exit, and helpers to read the pane.
+# isolated tmux server, removed on exit, and helpers to read the pane. The
+# tests wait for what the pane shows, never for a fixed time: a slow
+# machine makes them slower, not failing.
 # Source it after setting setup_program; it sets scratch, socket, failures.
 command -v tmux >/dev/null || { echo "FAIL: tmux is not installed"; exit 1; }
 
@@ -16,13 +18,13 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # Row n (1-based) of the pane as text.
 row() { tmx capture-pane -p -t run | sed -n "${1}p"; }
 
-# Runs the command given until it succeeds, up to 5 s (every 0.05 s); 1
-# when it never did.
+# Runs the command given until it succeeds, every 0.05 s for up to 20 s;
+# 1 when it never did.
 retry() {
     local tries=0
     until "$@"; do
         tries=$((tries + 1))
-        [ $tries -gt 100 ] && return 1
+        [ $tries -gt 400 ] && return 1
         sleep 0.05
     done
 }
@@ -33,21 +35,33 @@ row_reads() {
     text=$(row "$1")
     if [ "$3" = exact ]; then [ "$text" = "$2" ]; else [[ "$text" == $2 ]]; fi
 }
-# Waits up to 5 s for row $1 to read exactly $2 (wait_row) or to match the
-# glob pattern $2 (wait_row_like).
+# Waits for row $1 to read exactly $2 (wait_row) or to match the glob
+# pattern $2 (wait_row_like).
 wait_row() { wait_for_row "$1" "$2" exact; }
 wait_row_like() { wait_for_row "$1" "$2" pattern; }
 wait_for_row() { retry row_reads "$@" || { fail "row $1 is '$(row "$1")', wanted '$2'"; return 1; }; }
 
-# Waits up to 5 s for the run to write its exit status to $scratch/status;
-# the status in $status. $1 names the run in the failure ("setup" unless
-# given).
+# Waits until tmux has taken in all that was written to the pane so far: a
+# title written behind it comes through. For a pane whose program has
+# ended (the title could fall into the middle of a running one's output);
+# nothing to wait for when the pane is gone.
+settle() {
+    local title="settled $RANDOM$RANDOM" tty
+    tty=$(tmx display-message -p -t run '#{pane_tty}' 2>/dev/null) && [ -n "$tty" ] || return 0
+    printf '\033]2;%s\033\\' "$title" >"$tty"
+    retry pane_titled "$title" || fail "the pane did not take in its output"
+}
+pane_titled() { [ "$(tmx display-message -p -t run '#{pane_title}')" = "$1" ]; }
+
+# Waits for the run to write its exit status to $scratch/status, and for
+# the pane to show all it wrote; the status in $status. $1 names the run
+# in the failure ("setup" unless given).
 wait_end() {
     if ! retry test -s "$scratch/status"; then
         fail "${1:-setup}: did not end"
         status=none
         return 1
     fi
-    sleep 0.1
+    settle
     status=$(cat "$scratch/status")
 }

@@ -1,0 +1,109 @@
+#include "console/run_signals.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+volatile sig_atomic_t signalled = 0;  // number of the break signal that came
+void (*volatile fatalCleanup)() = nullptr;
+void (*volatile fatalRestore)() = nullptr;
+
+constexpr int BreakSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int FatalSignals[] = {SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE,
+                                SIGILL,  SIGUSR1, SIGUSR2, SIGALRM};
+
+// A pipe that the handlers write to, so that poll() wakes without a race
+// between looking at the flags and going to sleep.
+int wakePipe[2] = {-1, -1};
+
+void noteSignal(int number) {
+    signalled = number;
+    wakeKeyWait();
+}
+
+// Only async-signal-safe calls: the handler may have interrupted anything.
+void endOnFatalSignal(int number) {
+    if (fatalCleanup != nullptr) fatalCleanup();
+    if (fatalRestore != nullptr) fatalRestore();
+    // SA_RESETHAND made the default action current again and SA_NODEFER lets
+    // the signal through at once: the program ends as the signal says.
+    ::raise(number);
+}
+
+}  // namespace
+
+void installSignalHandler(int number, void (*handler)(int), int flags) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(number, &action, nullptr);
+}
+
+void wakeKeyWait() {
+    int savedErrno = errno;
+    if (wakePipe[1] >= 0) {
+        char byte = 1;
+        ssize_t ignored = ::write(wakePipe[1], &byte, 1);
+        (void)ignored;
+    }
+    errno = savedErrno;
+}
+
+void openWakeDescriptor() {
+    if (wakePipe[0] >= 0) return;
+    if (::pipe(wakePipe) != 0) {
+        wakePipe[0] = wakePipe[1] = -1;
+        return;
+    }
+    for (int fd : wakePipe) {
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+}
+
+void catchBreakSignals() {
+    openWakeDescriptor();
+    for (int number : BreakSignals) installSignalHandler(number, noteSignal, 0);
+}
+
+bool breakSignalled() { return signalled != 0; }
+
+int breakSignalNumber() { return signalled; }
+
+void noteTerminalGone() {
+    if (signalled == 0) noteSignal(SIGHUP);
+}
+
+int breakWakeDescriptor() { return wakePipe[0]; }
+
+void drainWakeDescriptor() {
+    char bytes[64];
+    while (wakePipe[0] >= 0 && ::read(wakePipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
+
+void catchFatalSignals() {
+    for (int number : FatalSignals)
+        installSignalHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
+    installSignalHandler(SIGPIPE, SIG_IGN, 0);
+    installSignalHandler(SIGXFSZ, SIG_IGN, 0);
+}
+
+void endOnBreakSignals() {
+    for (int number : BreakSignals) {
+        struct sigaction current;
+        if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+        installSignalHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
+    }
+}
+
+void setFatalSignalCleanup(void (*cleanup)()) { fatalCleanup = cleanup; }
+
+void setFatalSignalRestore(void (*restore)()) { fatalRestore = restore; }
