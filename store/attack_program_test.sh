@@ -6,9 +6,9 @@
 # Usage: bash store/attack_program_test.sh CONVERT SETUP
 set -u
 export LC_ALL=C
-examples=$(realpath examples)
-work=$(mktemp -d)
+source "$(dirname "$0")/../testing/program_test.sh"
 chmod 755 "$work"
+examples=$(realpath "$(dirname "$0")/../examples")
 holders=()
 mounted=
 cleanup() {
@@ -21,27 +21,9 @@ cp "$1" "$work/convert"
 cp "$2" "$work/setup"
 convert="$work/convert"
 setup="$work/setup"
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 sjis() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
-
-sources() {
-    mkdir -p "$1"
-    cp "$examples"/HOST.TXT "$examples"/MENU.TXT "$examples"/BBS.TXT "$1/"
-}
-
-waitFor() {
-    for _ in $(seq 100); do
-        eval "$1" && return 0
-        sleep 0.05
-    done
-    return 1
-}
+sources() { sampleSources "$1"; }
 
 # A setup holding the lock in the current folder, its keys from FIFO $1 held
 # open on the descriptor that `exec` gives; its process id in $started.
@@ -274,8 +256,4 @@ wait "$second"
 [ ! -e ORBIT.LCK ] || fail "the second setup left its lock file"
 cd "$work" || exit 1
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "attack program test passed"
+finish "attack program test"
