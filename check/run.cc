@@ -16,16 +16,17 @@
 
 namespace {
 
+constexpr ProgramOption CheckOptions[] = {{"--tree", false}, {"--dot", false}, {nullptr, false}};
+
 const ProgramDescription Check = {
     "orbit-check",
-    "使い方: orbit-check [--tree | --dot]\n"
+    "使い方: orbit-check [--tree | --dot] [オプション]\n"
     "現在のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
-    "  --tree       メニュー1 からのメニューの木を表示する\n"
-    "  --dot        同じ木を Graphviz の DOT 形式（UTF-8）で出す\n"
-    "  --help       この説明を表示する\n"
-    "  --version    版を表示する\n"
+    "  --tree                  メニュー1 からのメニューの木を表示する\n"
+    "  --dot                   同じ木を Graphviz の DOT 形式（UTF-8）で出す\n",
     "終了状態: 0 誤りなし（注意は数えない）、1 誤りあり、\n"
     "2 使い方の誤り、ORBIT.CNF がない、または 49706 バイトでない\n",
+    CheckOptions,
 };
 
 enum class Output { Report, Tree, Dot };
@@ -51,24 +52,16 @@ void say(FILE* stream, const std::string& text) { writeMessageLine(stream, visib
 
 // The run up to its exit status, without the word on standard output.
 int checkAndReport(int argc, char** argv) {
+    CommandLine line;
+    int status = takeCommandLine(argc, argv, Check, line);
+    if (status >= 0) return status == 0 ? CheckClean : CheckTrouble;
     Output output = Output::Report;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            printUsage(Check, false);
-            return CheckClean;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            printVersion(Check);
-            return CheckClean;
-        }
-        if (std::strcmp(argv[i], "--tree") == 0 && output == Output::Report) {
-            output = Output::Tree;
-        } else if (std::strcmp(argv[i], "--dot") == 0 && output == Output::Report) {
-            output = Output::Dot;
-        } else {
-            refuseArgument(Check, argv[i]);
+    for (const TakenOption& taken : line.options) {
+        if (output != Output::Report) {
+            refuseArgument(Check, taken.option->name);
             return CheckTrouble;
         }
+        output = std::strcmp(taken.option->name, "--tree") == 0 ? Output::Tree : Output::Dot;
     }
 
     auto records = std::make_unique<ConfigurationRecords>();
