@@ -11,6 +11,7 @@
 #include "console/command_line.h"
 #include "console/message_output.h"
 #include "console/standard_output.h"
+#include "drives/bbs_folder.h"
 #include "store/config_file.h"
 #include "store/config_image.h"
 
@@ -63,6 +64,7 @@ int checkAndReport(int argc, char** argv) {
         }
         output = std::strcmp(taken.option->name, "--tree") == 0 ? Output::Tree : Output::Dot;
     }
+    if (enterBbsFolder(line.folder, Check.name) != 0) return CheckTrouble;
 
     auto records = std::make_unique<ConfigurationRecords>();
     std::string name;

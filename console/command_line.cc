@@ -25,13 +25,22 @@ struct CommonOption {
 };
 constexpr CommonOption CommonOptions[] = {
     {"--help", false, Common::Help},          {"-h", false, Common::Help},
-    {"--version", false, Common::Version},
+    {"--version", false, Common::Version},    {"--dir", true, Common::Folder},
+    {"--drive", true, Common::Drive},         {"--dosbox-conf", true, Common::EmulatorConfig},
 };
 
 // What every program's usage says of the options above.
 constexpr const char* CommonUsage =
+    "  --dir フォルダ          BBS のフォルダ（Linux のフォルダか、割り当てたドライブの\n"
+    "                          X:\\...）。ないときは現在のフォルダ\n"
+    "  --drive X:=パス         ドライブ X: をそのフォルダ（かディスクイメージ）とする\n"
+    "                          （ドライブごとに何度でも）\n"
+    "  --dosbox-conf ファイル  エミュレーターの設定ファイルの [autoexec] の mount と\n"
+    "                          imgmount からドライブを取る\n"
     "  -h, --help              この説明を表示する\n"
-    "  --version               版を表示する\n";
+    "  --version               版を表示する\n"
+    "環境変数 ORBIT_DRIVES: ドライブの割り当て（C:=/srv/pc98/c;D:=/srv/pc98/d）。\n"
+    "同じドライブには --drive、--dosbox-conf、ORBIT_DRIVES の順に先のものを使います。\n";
 
 // One option that an argument can name: a common one or the program's own.
 struct Candidate {

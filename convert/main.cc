@@ -7,10 +7,14 @@
 #include "console/run_signals.h"
 #include "console/standard_output.h"
 #include "convert/driver.h"
+#include "drives/bbs_folder.h"
 #include "store/config_lock.h"
 #include "store/temporary_files.h"
 
 namespace {
+
+// Exit status after a refused command line or drive map.
+constexpr int Misused = 2;
 
 // What a signal that ends the run removes: the temporary file of a save
 // being written, then the lock file.
@@ -37,6 +41,7 @@ int main(int argc, char** argv) {
     FolderArguments folder;
     int status = takeStandardArguments(argc, argv, Convert, folder);
     if (status >= 0) return status;
+    if (enterBbsFolder(folder, Convert.name) != 0) return Misused;
     // A signal that ends convert removes the files of the run; INT, TERM
     // and HUP end it the same way.
     setFatalSignalCleanup(removeFilesOfTheRun);

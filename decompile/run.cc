@@ -14,8 +14,10 @@
 #include "decompile/decompiler.h"
 #include "decompile/read_back.h"
 #include "decompile/source_files.h"
+#include "drives/bbs_folder.h"
 #include "store/config_file.h"
 #include "store/config_image.h"
+#include "store/dos.h"
 
 namespace {
 
@@ -58,7 +60,12 @@ int takeOptions(int argc, char** argv, Options& options) {
             options.folder = taken.value;
         }
     }
-    return -1;
+    // -o names a folder from where decompile was started, also with --dir.
+    std::string here;
+    if (options.toFolder && !options.folder.empty() && options.folder[0] != '/' &&
+        dosServices().workingFolder(here) == 0)
+        options.folder = here + "/" + options.folder;
+    return enterBbsFolder(line.folder, Decompile.name) == 0 ? -1 : DecompileTrouble;
 }
 
 // Lines for the bytes that came back different and that no loss names.

@@ -10,6 +10,7 @@
 #include "console/message_output.h"
 #include "console/run_signals.h"
 #include "console/standard_output.h"
+#include "drives/bbs_folder.h"
 #include "setup/config_guard.h"
 #include "setup/driver.h"
 #include "store/config_file.h"
@@ -25,6 +26,8 @@ namespace {
 // report a program the signal ended.
 constexpr int BrokenOff = 130;
 constexpr int SignalBase = 128;
+// Exit status after a refused command line.
+constexpr int Misused = 2;
 
 const char* const InterruptedLine = "setup: 中断しました. ORBIT.CNFは保存していません.";
 const char* const NotSavedLine = "setup: ORBIT.CNFは保存せずに終了しました.";
@@ -69,6 +72,7 @@ int main(int argc, char** argv) {
     FolderArguments folder;
     int arguments = takeStandardArguments(argc, argv, Setup, folder);
     if (arguments >= 0) return arguments;
+    if (enterBbsFolder(folder, Setup.name) != 0) return Misused;
     // From before the lock is taken, a signal that ends setup removes its
     // files; the screen's own handling of INT, TERM and HUP follows with it.
     setFatalSignalCleanup(removeFilesOfTheRun);
