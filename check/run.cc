@@ -7,6 +7,7 @@
 
 #include "check/checks.h"
 #include "check/menu_tree.h"
+#include "check/path_existence.h"
 #include "console/argument_refusal.h"
 #include "console/command_line.h"
 #include "console/message_output.h"
@@ -86,7 +87,14 @@ int checkAndReport(int argc, char** argv) {
     }
 
     int faults = 0, notes = 0;
-    for (const Finding& finding : checkConfiguration(*records)) {
+    std::vector<Finding> findings = checkConfiguration(*records);
+    // Whether the paths are there can be told only through a drive map.
+    const BbsFolder& folder = bbsFolder();
+    if (!folder.drives.drives.empty()) {
+        std::vector<Finding> more = checkPathsExist(*records, folder.drives, {folder.dosPath, folder.linuxPath});
+        findings.insert(findings.end(), more.begin(), more.end());
+    }
+    for (const Finding& finding : findings) {
         say(stdout, (finding.fault ? "" : "注意 ") + finding.text);
         ++(finding.fault ? faults : notes);
     }
