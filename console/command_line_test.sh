@@ -26,7 +26,9 @@ for program in "$built/convert" "$built/setup" "$built/check" "$built/decompile"
         *) [ "$(cat out.txt)" = "$name 0.1" ] || fail "$name $args printed $(cat out.txt)" ;;
         esac
     done
-    # argument(s), the complaint's beginning
+    # argument(s) | the complaint
+    own_d=""
+    [ "$name" = orbit-check ] && own_d=", --dot"
     while IFS='|' read -r args complaint; do
         status=0
         # shellcheck disable=SC2086
@@ -35,7 +37,7 @@ for program in "$built/convert" "$built/setup" "$built/check" "$built/decompile"
         [ -s out.txt ] && fail "$name '$args' wrote to standard output"
         [ "$(head -n 1 err.txt)" = "$name: $complaint" ] || fail "$name '$args': complaint $(head -n 1 err.txt)"
         grep -q "使い方: $name" err.txt || fail "$name '$args': no usage on standard error"
-    done <<'CASES'
+    done <<CASES
 foo|使えない引数です: foo
 --bogus --help|使えない引数です: --bogus
 --|使えない引数です: --
@@ -43,6 +45,10 @@ foo|使えない引数です: foo
 -x|使えない引数です: -x
 --helpme|使えない引数です: --helpme
 --help=yes|--help は値を取りません。
+--drive|--drive には値が要ります。
+--di a --dir=b|--dir は一度だけ指定できます。
+--dosbox-conf a --dos b|--dosbox-conf は一度だけ指定できます。
+--d|--d がどのオプションか決まりません（--dir, --drive, --dosbox-conf$own_d）。
 CASES
     status=0
     LC_ALL=C.UTF-8 "$program" "$(printf '\xe3\x81\x82')" > out.txt 2> err.txt < /dev/null || status=$?

@@ -33,9 +33,7 @@ int16_t takeDrives(const FolderArguments& arguments, const std::string& here, co
     }
     if (arguments.emulatorConfigGiven) {
         std::vector<std::string> skipped;
-        std::string file = arguments.emulatorConfig;
-        if (!file.empty() && file[0] != '/') file = here + "/" + file;
-        if (readEmulatorConfig(file, sources[FromEmulatorConfig], skipped, why) != 0) return -1;
+        if (readEmulatorConfig(arguments.emulatorConfig, sources[FromEmulatorConfig], skipped, why) != 0) return -1;
         for (const std::string& line : skipped)
             writeMessageLine(stderr, (std::string(programName) + ": " + line).c_str());
     }
@@ -109,8 +107,8 @@ int16_t enterBbsFolder(const FolderArguments& arguments, const char* programName
     std::string name;
     if (dosPathOfFolder(entered.drives, entered.linuxPath, entered.dosPath, name) != 0) {
         entered.dosPath.clear();
-        entered.note = name.empty() ? "BBSのフォルダは割り当てたどのドライブにもないため, 既定のパスはZ:のままです."
-                                    : "フォルダ名「" + name + "」はDOSの8.3の名前にならないため, 既定のパスはZ:のままです.";
+        entered.note = name.empty() ? "BBSのフォルダはどのドライブにもないため, 既定のパスはZ:のままです."
+                                    : "フォルダ「" + name + "」は8.3の名前でないため, 既定のパスはZ:のままです.";
     }
     return 0;
 }
