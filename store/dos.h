@@ -119,8 +119,9 @@ struct DosServices {
     // the empty text when it cannot be given in `size` - 1 bytes.
     virtual void currentDirectory(char* buffer, size_t size) = 0;
 
-    // The folders of the DOS side, which only the programs' start and the
-    // drive map ask for; a stand-in without folders fails them (ENOSYS).
+    // Folders, asked for by the start of a program and by the drive map; a
+    // stand-in without folders fails them (ENOSYS).
+
     // The current directory as the system names it (getcwd). 0, or -1.
     virtual int16_t workingFolder(std::string& path) {
         (void)path;
