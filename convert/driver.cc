@@ -14,11 +14,6 @@
 #include "store/file_fault.h"
 #include "store/file_names.h"
 
-HostConfig Host;
-BoardIoConfig BoardIo;
-MenuEntry* Menus = nullptr;
-BoardEntry* Boards = nullptr;
-
 namespace {
 
 // What completeLines gives a line that the sources left unconfigured.

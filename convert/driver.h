@@ -5,13 +5,9 @@
 #include <cstdint>
 
 #include "store/config.h"
-
-// The run's one configuration. The tables exist between allocateTables and
-// the end of runConvert.
-extern HostConfig Host;
-extern BoardIoConfig BoardIo;
-extern MenuEntry* Menus;
-extern BoardEntry* Boards;
+// The run's records; the tables exist between allocateTables and the end of
+// runConvert.
+#include "store/run_config.h"
 
 // Process exit statuses of a run.
 constexpr int ConvertSucceeded = 0;
