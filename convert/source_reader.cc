@@ -108,7 +108,7 @@ void openText(SourceReader& reader) {
 }  // namespace
 
 void reportLine(MemorySources* memory, const char* format, ...) {
-    // The longest line is a name refusal with two names of up to 255 bytes.
+    // The readers' lines name a source and hold a message: far shorter.
     char text[1024];
     va_list args;
     va_start(args, format);
