@@ -12,6 +12,7 @@
 
 #include "store/dos.h"
 #include "store/file_fault.h"
+#include "store/held_signals.h"
 #include "store/run_record.h"
 #include "store/target_file.h"
 
@@ -245,6 +246,10 @@ bool stillOursNow() {
 int16_t lockConfiguration(const char* fileName, LockOutcome& outcome) {
     outcome = LockOutcome{};
     if (heldHandle != NoHandle) return 0;
+    // From the lock file's making to its being known ours (and while a
+    // killed run's work is finished), a signal that ends the run would
+    // leave it behind: it comes once the lock is held or given up.
+    HeldSignals held;
     TargetFile target;
     if (openTarget(fileName, AccessRead, target) != 0) return refuse(outcome, errno);
     if (siblingName(target.path, "LCK", heldName, sizeof heldName) != 0) {
@@ -260,6 +265,8 @@ int16_t lockConfiguration(const char* fileName, LockOutcome& outcome) {
 
 void unlockConfiguration() {
     if (heldHandle == NoHandle) return;
+    // The signal path no longer removes the file, and this one has not yet.
+    HeldSignals held;
     lockFileHeld = 0;
     // Removed while still locked, so no run ever locks a removed file; and
     // only while it is ours: another run's lock file of that name stays.
