@@ -277,6 +277,8 @@ void unlockConfiguration() {
     removeOnUnlock = false;
 }
 
+void keepLockFile() { removeOnUnlock = false; }
+
 void removeLockFileNow() {
     if (lockFileHeld && stillOursNow()) ::unlink(heldName);
 }
