@@ -10,6 +10,8 @@ command -v make >/dev/null || need+=(make)
 command -v pkg-config >/dev/null || need+=(pkg-config)
 command -v iconv >/dev/null || need+=(libc-bin)
 command -v tmux >/dev/null || need+=(tmux)
+# Signals and kills at chosen system calls in the program tests.
+command -v strace >/dev/null || need+=(strace)
 [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
 [ -f /usr/include/term.h ] || need+=(libncurses-dev)
 # libFuzzer's driver for the fuzz targets of fuzz/.
