@@ -95,18 +95,32 @@ void putOldFilesBack(SourceFile (&files)[SourceFileCount], const std::string& fo
     std::vector<std::string> pairs = renamesBack(files);
     if (pairs.empty()) dropPending(PendingKind::Rename, forward, true);
     else replacePending(PendingKind::Rename, forward, pairs, true);
+    bool allBack = true;
     for (SourceFile& file : files) {
-        if (file.aside && dos.renameFile(file.kept, file.target) == 0) {
+        if (file.aside) {
+            if (dos.renameFile(file.kept, file.target) != 0) {
+                allBack = false;
+                continue;
+            }
             file.aside = false;
             file.keeping = false;
             forgetTemporaryFile(file.kept);
-        } else if (file.placed && !file.hadOld && dos.renameFile(file.target, file.trash) == 0) {
+        } else if (file.placed && !file.hadOld) {
+            if (dos.renameFile(file.target, file.trash) != 0) {
+                allBack = false;
+                continue;
+            }
             file.placed = false;
             removeOurs(file.trash);
         }
     }
     removeLeftovers(files);
     dos.syncFolder(folder);
+    // A rename back that failed is left, with its record, to the next run.
+    if (!allBack) {
+        keepLockFile();
+        return;
+    }
     // Whichever of the two records is still pending (the forward one, when
     // it could not give way) is done with.
     if (!pairs.empty()) dropPending(PendingKind::Rename, pairs[0], true);
