@@ -1,5 +1,6 @@
 #include "check/run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -68,8 +69,10 @@ int finishKilledRuns() {
         return -1;
     }
     // A lock file that is no lock file, or a save in place that cannot be
-    // undone, leaves nothing trustworthy to read.
-    if (outcome.lockFileInTheWay || outcome.restoreFailed) {
+    // undone, leaves nothing trustworthy to read; one that only this user
+    // may not write is another user's, and the file is read as it is.
+    bool notOurs = outcome.fault == EACCES || outcome.fault == EPERM || outcome.fault == EROFS;
+    if ((outcome.lockFileInTheWay && !notOurs) || outcome.restoreFailed) {
         say(stderr, "check: " + lockRefusalText(outcome, ConfigFileName) + "。");
         return CheckTrouble;
     }
