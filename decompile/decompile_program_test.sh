@@ -176,6 +176,8 @@ grep -q "ロックファイルに使えません" "$work/held/err" || fail "the 
 
 # The sources and the folder are synced before the renames.
 if strace -o /dev/null true 2>/dev/null; then
+    # The leak checker of a sanitizers' build cannot work under ptrace.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
     layOut "$work/sync"
     (cd "$work/sync" && strace -f -o ../sync.log -e trace=fsync,fdatasync "$decompile" --force > /dev/null)
     [ "$(grep -c 'fsync(' "$work/sync.log")" -ge 5 ] || fail "decompile synced $(grep -c 'fsync(' "$work/sync.log") times"

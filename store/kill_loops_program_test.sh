@@ -7,15 +7,15 @@
 set -u
 here=$(dirname "$0")/..
 binaries=$(dirname "$(realpath "$1")")
-# Runs per signal and program, kills of decompile, rounds of each pair;
-# fewer in a build with the sanitizers, whose every start is slow.
+# The moments are timed on a release build: a build with the sanitizers
+# spends its runs starting up.
 if grep -q __asan_init "$1"; then
-    counts=(40 100 5)
-else
-    counts=(300 600 30)
+    echo "skipped: the kill loops run on the release build, not on one with the sanitizers"
+    exit 0
 fi
 failed=0
-for loop in "signals ${counts[0]}" "kill9 ${counts[1]}" "pairs ${counts[2]}"; do
+# Runs per signal and program, kills of decompile, rounds of each pair.
+for loop in "signals 300" "kill9 600" "pairs 30"; do
     # shellcheck disable=SC2086
     /usr/bin/python3 "$here/testing/kill_loops.py" $loop "$binaries" "$here/examples" || failed=1
 done

@@ -100,6 +100,8 @@ done
 # lock's flock) leaves no lock file and no temporary file, whichever
 # program it ends: setup on pipes, convert, check, decompile.
 if strace -o /dev/null true 2>/dev/null; then
+    # The leak checker of a sanitizers' build cannot work under ptrace.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
     check=$(dirname "$1")/check
     decompile=$(dirname "$1")/decompile
     printf '\x1b1\r1\r' > ../save.keys
