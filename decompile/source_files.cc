@@ -3,8 +3,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "store/dos.h"
 #include "store/config_lock.h"
+#include "store/dos.h"
 #include "store/dos_names.h"
 #include "store/file_names.h"
 #include "store/held_signals.h"
@@ -21,15 +21,15 @@ constexpr uint16_t WriteChunk = 32768;
 // One source on its way into place: its new file, and the name its old one
 // steps aside to so that a failure can put it back.
 struct SourceFile {
-    char target[PathLimit];     // the name it takes
-    char temporary[PathLimit];  // the new file, until it takes the name
-    char kept[PathLimit];       // where the old file steps aside to
-    char trash[PathLimit];      // a new file's way out when the set is undone
-    bool made = false;          // the new file is written and synced
-    bool hadOld = false;        // a file stands under the name
-    bool keeping = false;       // `kept` is made, for the old file to step aside to
-    bool aside = false;         // the old file is at `kept`
-    bool placed = false;        // the new file has the name
+    char target[PathLimit] = "";     // the name it takes
+    char temporary[PathLimit] = "";  // the new file, until it takes the name
+    char kept[PathLimit] = "";       // where the old file steps aside to
+    char trash[PathLimit] = "";      // a new file's way out when the set is undone
+    bool made = false;               // the new file is there, ours to remove
+    bool hadOld = false;             // a file stands under the name
+    bool keeping = false;            // `kept` is made, for the old file to step aside to
+    bool aside = false;              // the old file is at `kept`
+    bool placed = false;             // the new file has the name
 };
 
 bool writeWhole(int16_t handle, const std::string& text) {
@@ -106,7 +106,7 @@ void putOldFilesBack(SourceFile (&files)[SourceFileCount], const std::string& fo
             file.keeping = false;
             forgetTemporaryFile(file.kept);
         } else if (file.placed && !file.hadOld) {
-            if (dos.renameFile(file.target, file.trash) != 0) {
+            if (file.trash[0] == '\0' || dos.renameFile(file.target, file.trash) != 0) {
                 allBack = false;
                 continue;
             }
