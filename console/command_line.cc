@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr const char* Version = "0.1";
+constexpr const char* VersionNumber = "0.1";
 constexpr int GoOn = -1;
 constexpr int Answered = 0;
 constexpr int OutputFailed = 1;
@@ -157,7 +157,7 @@ void printUsage(const ProgramDescription& program, bool onError) {
 }
 
 void printVersion(const ProgramDescription& program) {
-    writeMessageLine(stdout, (std::string(program.name) + " " + Version).c_str());
+    writeMessageLine(stdout, (std::string(program.name) + " " + VersionNumber).c_str());
 }
 
 int takeCommandLine(int argc, char** argv, const ProgramDescription& program, CommandLine& line) {

@@ -11,13 +11,16 @@
 #include "console/command_line.h"
 #include "console/message_output.h"
 #include "console/standard_output.h"
+#include "convert/convert_texts.h"
 #include "decompile/decompiler.h"
-#include "decompile/read_back.h"
 #include "decompile/source_files.h"
 #include "drives/bbs_folder.h"
 #include "store/config_file.h"
 #include "store/config_image.h"
+#include "store/config_lock.h"
 #include "store/dos.h"
+#include "store/dos_names.h"
+#include "store/lock_report.h"
 
 namespace {
 
@@ -45,6 +48,26 @@ struct Options {
 
 void say(FILE* stream, const std::string& text) { writeMessageLine(stream, text.c_str()); }
 
+// Takes the lock of the ORBIT.CNF of the folder the sources go to, so that
+// no convert reads them while they are being replaced, or says why not;
+// says what was finished for a killed run.
+bool lockTheFolder(LockOutcome& outcome) {
+    char name[PathLimit];
+    if (findDosName(ConfigFileName, name, sizeof name) != 0) std::snprintf(name, sizeof name, "%s", ConfigFileName);
+    int16_t locked = lockConfiguration(name, outcome);
+    for (const std::string& done : {restoredText(outcome.recovery, ConfigFileName), renamesCompletedText(outcome.recovery)})
+        if (!done.empty()) say(stderr, "decompile: " + done + "。");
+    if (locked == 0) return true;
+    say(stderr, lockRefusalText(outcome, ConfigFileName) + "。ソースは書き出していません。");
+    return false;
+}
+
+// The current directory's path, for the record of the renames that another
+// run may complete from elsewhere; empty when it cannot be had.
+std::string currentFolder() {
+    char path[PathLimit];
+    return ::getcwd(path, sizeof path) != nullptr ? path : "";
+}
 
 // -1 to go on; else the exit status.
 int takeOptions(int argc, char** argv, Options& options) {
@@ -95,6 +118,14 @@ int decompileAndReport(int argc, char** argv) {
     int status = takeOptions(argc, argv, options);
     if (status >= 0) return status;
 
+    // The folder the sources go to is locked for the rest of the run; where
+    // it is the folder of the ORBIT.CNF read, before the read, so that a
+    // convert there comes wholly before or wholly after.
+    LockOutcome lock;
+    struct LockedForTheRun {
+        ~LockedForTheRun() { unlockConfiguration(); }
+    } locked;
+    if (!options.toFolder && !lockTheFolder(lock)) return DecompileTrouble;
     auto records = std::make_unique<ConfigurationRecords>();
     std::string name;
     int64_t size = 0;
@@ -115,7 +146,7 @@ int decompileAndReport(int argc, char** argv) {
         }
 
     // What convert makes of the sources, read as they will be written.
-    SourceSet back;
+    SourceTexts back;
     std::string* readBack[SourceFileCount] = {&back.hostText, &back.menuText, &back.boardText};
     for (int i = 0; i < SourceFileCount; ++i)
         if (options.encoding == SourceEncoding::ShiftJis)
@@ -123,10 +154,10 @@ int decompileAndReport(int argc, char** argv) {
         else if (!decodeUtf8Source(texts[i], *readBack[i]))
             *readBack[i] = std::string();
     auto converted = std::make_unique<ConfigurationRecords>();
-    std::string report;
-    if (convertInMemory(back, *converted, &report) != 0) {
+    ConvertReport report;
+    if (convertTexts(back, *converted, report) != 0) {
         say(stderr, "書き出すソースを convert が読めません（ソースは書き出していません）:");
-        say(stderr, report);
+        say(stderr, report.lines);
         return DecompileTrouble;
     }
     bool exact = std::memcmp(records.get(), converted.get(), sizeof *records) == 0;
@@ -136,13 +167,14 @@ int decompileAndReport(int argc, char** argv) {
         say(stderr, options.folder + " に移れません（ソースは書き出していません）。");
         return DecompileTrouble;
     }
+    if (options.toFolder && !lockTheFolder(lock)) return DecompileTrouble;
     std::string inTheWay;
     if (!options.force && findSourceInTheWay(inTheWay) != 0) {
         say(stderr, inTheWay + " がすでにあります。書き換えるには --force を付けてください。");
         return DecompileTrouble;
     }
     std::string failed;
-    if (writeSourceFiles(texts, failed) != 0) {
+    if (writeSourceFiles(texts, currentFolder(), lock.lockFile, failed) != 0) {
         say(stderr, failed + " が書き込めません。ソースは書き出していません。");
         return DecompileTrouble;
     }

@@ -133,14 +133,14 @@ printf 'MENU41 [X] F1\r\n' >>MENU.TXT
 "$convert" >/dev/null
 cp ORBIT.CNF new.cnf
 killed=0
+# timeout sends the signal to its own child, which no other process can
+# have taken the number of meanwhile.
 for run in $(seq 200); do
-    cat old.cnf >ORBIT.CNF
-    "$convert" >/dev/null 2>&1 &
-    pid=$!
-    sleep "0.00$((RANDOM % 4))"
-    kill -s "$([ $((run % 2)) -eq 0 ] && echo TERM || echo INT)" "$pid" 2>/dev/null
-    wait "$pid"
-    [ $? -gt 128 ] && killed=$((killed + 1))
+    cat old.cnf >ORBIT.CNF || { fail "run $run: ORBIT.CNF cannot be set back ($(pwd): $(ls -la | tr '\n' ' '))"; break; }
+    status=0
+    timeout --preserve-status -s "$([ $((run % 2)) -eq 0 ] && echo TERM || echo INT)" "0.00$((RANDOM % 4 + 1))" \
+        "$convert" >/dev/null 2>&1 || status=$?
+    [ "$status" -gt 128 ] && killed=$((killed + 1))
     cmp -s ORBIT.CNF old.cnf || cmp -s ORBIT.CNF new.cnf || fail "a signal in run $run left ORBIT.CNF mixed"
     [ -z "$(ls | grep -v -x -E 'HOST.TXT|MENU.TXT|BBS.TXT|ORBIT.CNF|ORBIT.BAK|old.cnf|new.cnf|USERS.CNF')" ] ||
         fail "a signal in run $run left $(ls | tr '\n' ' ')"

@@ -246,8 +246,9 @@ bool stillOursNow() {
 int16_t lockConfiguration(const char* fileName, LockOutcome& outcome) {
     outcome = LockOutcome{};
     if (heldHandle != NoHandle) return 0;
-    // A signal between the lock file's making and its being known ours
-    // would leave it behind: the step is not cut.
+    // From the lock file's making to its being known ours (and while a
+    // killed run's work is finished), a signal that ends the run would
+    // leave it behind: it comes once the lock is held or given up.
     HeldSignals held;
     TargetFile target;
     if (openTarget(fileName, AccessRead, target) != 0) return refuse(outcome, errno);
@@ -264,6 +265,7 @@ int16_t lockConfiguration(const char* fileName, LockOutcome& outcome) {
 
 void unlockConfiguration() {
     if (heldHandle == NoHandle) return;
+    // The signal path no longer removes the file, and this one has not yet.
     HeldSignals held;
     lockFileHeld = 0;
     // Removed while still locked, so no run ever locks a removed file; and
@@ -274,6 +276,8 @@ void unlockConfiguration() {
     heldHandle = NoHandle;
     removeOnUnlock = false;
 }
+
+void keepLockFile() { removeOnUnlock = false; }
 
 void removeLockFileNow() {
     if (lockFileHeld && stillOursNow()) ::unlink(heldName);
