@@ -27,7 +27,7 @@ constexpr ProgramOption CheckOptions[] = {{"--tree", false}, {"--dot", false}, {
 const ProgramDescription Check = {
     "orbit-check",
     "使い方: orbit-check [--tree | --dot] [オプション]\n"
-    "現在のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
+    "BBS のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
     "  --tree                  メニュー1 からのメニューの木を表示する\n"
     "  --dot                   同じ木を Graphviz の DOT 形式（UTF-8）で出す\n",
     "終了状態: 0 誤りなし（注意は数えない）、1 誤りあり、\n"

@@ -31,16 +31,17 @@ constexpr CommonOption CommonOptions[] = {
 
 // What every program's usage says of the options above.
 constexpr const char* CommonUsage =
-    "  --dir フォルダ          BBS のフォルダ（Linux のフォルダか、割り当てたドライブの\n"
-    "                          X:\\...）。ないときは現在のフォルダ\n"
-    "  --drive X:=パス         ドライブ X: をそのフォルダ（かディスクイメージ）とする\n"
+    "  --dir フォルダ          BBS のフォルダ: Linux のフォルダか、割り当てた\n"
+    "                          ドライブの X:\\...（ないときは現在のフォルダ）\n"
+    "  --drive X:=パス         ドライブ X: をそのフォルダかディスクイメージとする\n"
     "                          （ドライブごとに何度でも）\n"
-    "  --dosbox-conf ファイル  エミュレーターの設定ファイルの [autoexec] の mount と\n"
-    "                          imgmount からドライブを取る\n"
+    "  --dosbox-conf ファイル  エミュレーターの設定ファイルの [autoexec] の\n"
+    "                          mount と imgmount からドライブを取る\n"
     "  -h, --help              この説明を表示する\n"
     "  --version               版を表示する\n"
     "環境変数 ORBIT_DRIVES: ドライブの割り当て（C:=/srv/pc98/c;D:=/srv/pc98/d）。\n"
-    "同じドライブには --drive、--dosbox-conf、ORBIT_DRIVES の順に先のものを使います。\n";
+    "同じドライブには --drive、--dosbox-conf、ORBIT_DRIVES の順に先のものを\n"
+    "使います。\n";
 
 // One option that an argument can name: a common one or the program's own.
 struct Candidate {

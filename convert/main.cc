@@ -26,7 +26,7 @@ void removeFilesOfTheRun() {
 const ProgramDescription Convert = {
     "orbit-convert",
     "使い方: orbit-convert [オプション]\n"
-    "現在のフォルダの HOST.TXT、MENU.TXT、BBS.TXT を読んで、ホストプログラム「軌道」の\n"
+    "BBS のフォルダの HOST.TXT、MENU.TXT、BBS.TXT を読んで、ホストプログラム「軌道」の\n"
     "設定ファイル ORBIT.CNF（49706 バイト）を書きます。ソースは Shift-JIS か UTF-8 の\n"
     "テキストで、ファイル名の大文字と小文字は DOS と同じく区別しません。\n"
     "最初の誤りでファイル名、行番号、メッセージを表示して止まり、そのときは ORBIT.CNF\n"

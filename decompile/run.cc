@@ -29,7 +29,7 @@ constexpr ProgramOption DecompileOptions[] = {{"--utf8", false}, {"--force", fal
 const ProgramDescription Decompile = {
     "orbit-decompile",
     "使い方: orbit-decompile [--utf8] [--force] [-o フォルダ] [オプション]\n"
-    "現在のフォルダの ORBIT.CNF から HOST.TXT、MENU.TXT、BBS.TXT を書き出します\n"
+    "BBS のフォルダの ORBIT.CNF から HOST.TXT、MENU.TXT、BBS.TXT を書き出します\n"
     "（Shift-JIS、CR LF）。ソースに書けず convert で元に戻らないものは一行ずつ表示します。\n"
     "  --utf8                  ソースを UTF-8 で書き出す\n"
     "  --force                 ソースがすでにあっても書き換える\n"

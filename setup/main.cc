@@ -55,7 +55,7 @@ std::string configurationPath() {
 const ProgramDescription Setup = {
     "orbit-setup",
     "使い方: orbit-setup [オプション]\n"
-    "現在のフォルダの ORBIT.CNF（ホストプログラム「軌道」の設定ファイル）を\n"
+    "BBS のフォルダの ORBIT.CNF（ホストプログラム「軌道」の設定ファイル）を\n"
     "80桁 x 25行の画面（端末は 80桁 x 24行以上）で編集します。ORBIT.CNF がなければ\n"
     "既定値から始め、終了のときに保存を選ぶと ORBIT.CNF（49706 バイト）を書きます。\n"
     "ファイル名の大文字と小文字は区別しません。\n"
