@@ -100,7 +100,9 @@ int16_t takeOver(int16_t handle, const TargetFile& target, LockOutcome& outcome)
     std::vector<PendingEntry> entries;
     // Of a log that a torn entry ends, what stands before it is done.
     parseRecord(text.data(), text.size(), entries);
-    if (finishKilledRun(entries, target, outcome.recovery) != 0) {
+    char folder[PathLimit];
+    folderOf(heldName, folder, sizeof folder);
+    if (finishKilledRun(entries, folder, target, outcome.recovery) != 0) {
         outcome.restoreFailed = true;
         return refuse(outcome, errno);
     }
@@ -134,7 +136,7 @@ int16_t lockTheFileItself(TargetFile& target, LockOutcome& outcome) {
     }
     // Without a lock file there is no record: only a state journal can be
     // left from a killed run.
-    if (finishKilledRun({}, target, outcome.recovery) != 0) {
+    if (finishKilledRun({}, ".", target, outcome.recovery) != 0) {
         outcome.restoreFailed = true;
         if (handle != NoHandle) closeFile(handle);
         return refuse(outcome, errno);
