@@ -5,11 +5,10 @@
 
 #include "check/dos_path.h"
 #include "check/menu_reach.h"
+#include "store/references.h"
 
 namespace {
 
-constexpr int MenuFunction = 1;
-constexpr int BoardFunction = 2;
 constexpr int FileDisplayFunction = 3;
 constexpr int FixedMailFunction = 7;
 constexpr int ChatFunction = 9;
@@ -82,6 +81,35 @@ void checkHostPaths(Checker& c) {
     for (int i = 0; i < MaxBoardPaths; ++i) c.path("PATH" + number(i + 1), host.boardPaths[i], PathSize);
 }
 
+// A reference of a named menu: it must name a defined entry of its table.
+void checkReference(Checker& c, const std::string& where, const MenuReference& reference) {
+    int target = reference.target;
+    switch (reference.field) {
+    case ReferenceField::ConnectedMenu:
+        if (!c.menuDefined(target))
+            c.fault(where, "接続先 " + number(reference.slot + 1) + " の MENU" + number(target) +
+                               " は定義されていません");
+        break;
+    case ReferenceField::FunctionBoard:
+        if (target > MaxBoards)
+            c.fault(where, "ボード番号 " + number(target) + " は範囲外です（1-100）");
+        else if (!c.boardDefined(target))
+            c.fault(where, "BBS" + number(target) + " は定義されていません");
+        break;
+    case ReferenceField::ReturnMenu:
+        if (target < 1 || target > MaxMenus)
+            c.fault(where, "戻り先メニュー " + number(target) + " は範囲外です（1-500）");
+        else if (!c.menuDefined(target))
+            c.fault(where, "戻り先の MENU" + number(target) + " は定義されていません");
+        break;
+    }
+}
+
+void checkReferences(Checker& c, const std::string& where, const MenuEntry& menu, ReferenceField field) {
+    for (const MenuReference& reference : referencesOf(menu))
+        if (reference.field == field) checkReference(c, where, reference);
+}
+
 void checkFunction(Checker& c, const std::string& where, const MenuEntry& menu) {
     int code = menu.functionCode;
     if (code < 0 || code > FunctionCount) {
@@ -95,24 +123,15 @@ void checkFunction(Checker& c, const std::string& where, const MenuEntry& menu) 
     }
     std::string text = fieldText(menu.textParam, sizeof menu.textParam);
     switch (code) {
-    case MenuFunction:
-        for (int slot = 0; slot < MenuParamCount; ++slot) {
-            int target = menu.params[slot];
-            if (target != 0 && !c.menuDefined(target))
-                c.fault(where, "接続先 " + number(slot + 1) + " の MENU" + number(target) +
-                                   " は定義されていません");
-        }
+    case MenuFunctionCode:
+        checkReferences(c, where, menu, ReferenceField::ConnectedMenu);
         break;
-    case BoardFunction: {
-        int board = menu.params[0];
-        if (board == 0)
+    case BoardFunctionCode:
+        if (menu.params[0] == 0)
             c.fault(where, "電子掲示板のボード番号が設定されていません");
-        else if (board > MaxBoards)
-            c.fault(where, "ボード番号 " + number(board) + " は範囲外です（1-100）");
-        else if (!c.boardDefined(board))
-            c.fault(where, "BBS" + number(board) + " は定義されていません");
+        else
+            checkReferences(c, where, menu, ReferenceField::FunctionBoard);
         break;
-    }
     case FileDisplayFunction:
     case ChatFunction:
         if (text.empty()) {
@@ -141,10 +160,7 @@ void checkMenus(Checker& c) {
         checkFunction(c, where, menu);
         if (menu.restriction < 1 || menu.restriction > RestrictionCount)
             c.fault(where, "利用制限 " + number(menu.restriction) + " は範囲外です（1-6）");
-        if (menu.returnMenu < 1 || menu.returnMenu > MaxMenus)
-            c.fault(where, "戻り先メニュー " + number(menu.returnMenu) + " は範囲外です（1-500）");
-        else if (!c.menuDefined(menu.returnMenu))
-            c.fault(where, "戻り先の MENU" + number(menu.returnMenu) + " は定義されていません");
+        checkReferences(c, where, menu, ReferenceField::ReturnMenu);
 
         std::string jump = fieldText(menu.jumpCode, sizeof menu.jumpCode);
         if (jump.empty()) continue;

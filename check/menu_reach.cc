@@ -1,8 +1,8 @@
 #include "check/menu_reach.h"
 
-namespace {
+#include "store/references.h"
 
-constexpr int MenuFunction = 1;
+namespace {
 
 bool defined(const ConfigurationRecords& records, int n) {
     return n >= 1 && n <= MaxMenus && records.menus[n - 1].name[0] != '\0';
@@ -12,10 +12,8 @@ bool defined(const ConfigurationRecords& records, int n) {
 
 std::vector<int> connectedMenus(const ConfigurationRecords& records, int n) {
     std::vector<int> targets;
-    const MenuEntry& menu = records.menus[n - 1];
-    if (menu.functionCode != MenuFunction) return targets;
-    for (uint8_t target : menu.params)
-        if (target != 0) targets.push_back(target);
+    for (const MenuReference& reference : referencesOf(records.menus[n - 1]))
+        if (reference.field == ReferenceField::ConnectedMenu) targets.push_back(reference.target);
     return targets;
 }
 

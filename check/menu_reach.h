@@ -11,6 +11,7 @@
 // jump code, with the menus their connections lead to.
 std::vector<bool> reachableMenus(const ConfigurationRecords& records);
 
-// The connected menus of menu n in slot order: its params when it is a menu
-// of function 1, else none. Empty slots left out.
+// The connected menus of menu n in slot order (store/references.h): its
+// params when it is a named menu of function 1, else none. Empty slots left
+// out.
 std::vector<int> connectedMenus(const ConfigurationRecords& records, int n);

@@ -41,7 +41,6 @@ constexpr int16_t OtherLinesBaud = 9;  // 115200 bps
 constexpr uint8_t DefaultModemCommand = 1;
 constexpr int16_t DefaultLineCount = 1;
 constexpr int16_t DefaultIoBase = 0x50;  // port 50E0
-constexpr uint16_t AllBoardPermissions = BoardRead | BoardWrite | BoardBinary | BoardAutoUnread;
 
 // Main menu items.
 constexpr int16_t ChooseHost = 1;
@@ -192,23 +191,8 @@ void fillFreshDefaults() {
     BoardIo.interruptChoice = 0;
     BoardIo.ioBase = DefaultIoBase;
 
-    for (int i = 0; i < MaxMenus; ++i) {
-        MenuEntry& menu = Menus[i];
-        menu.name[0] = '\0';
-        menu.jumpCode[0] = '\0';
-        menu.restriction = 1;
-        menu.functionCode = 0;
-        menu.returnMenu = 1;
-        std::memset(menu.params, 0, sizeof menu.params);
-        menu.textParam[0] = '\0';
-    }
-    for (int i = 0; i < MaxBoards; ++i) {
-        BoardEntry& board = Boards[i];
-        board.name[0] = '\0';
-        board.fileName[0] = '\0';
-        board.flags = AllBoardPermissions;
-        board.pathNumber = 1;
-    }
+    for (int i = 0; i < MaxMenus; ++i) fillFreshMenu(Menus[i]);
+    for (int i = 0; i < MaxBoards; ++i) fillFreshBoard(Boards[i]);
 }
 
 void prepareMenus() {

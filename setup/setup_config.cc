@@ -1,6 +1,7 @@
 #include "setup/setup_config.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "text/sjis.h"
 
@@ -25,4 +26,21 @@ int16_t parseDecimal16(const char* text) {
     uint16_t value = 0;
     for (; *text >= '0' && *text <= '9'; ++text) value = static_cast<uint16_t>(value * 10 + (*text - '0'));
     return static_cast<int16_t>(negative ? -value : value);
+}
+
+void fillFreshMenu(MenuEntry& menu) {
+    menu.name[0] = '\0';
+    menu.jumpCode[0] = '\0';
+    menu.restriction = 1;
+    menu.functionCode = 0;
+    menu.returnMenu = 1;
+    std::memset(menu.params, 0, sizeof menu.params);
+    menu.textParam[0] = '\0';
+}
+
+void fillFreshBoard(BoardEntry& board) {
+    board.name[0] = '\0';
+    board.fileName[0] = '\0';
+    board.flags = BoardRead | BoardWrite | BoardBinary | BoardAutoUnread;
+    board.pathNumber = 1;
 }

@@ -21,6 +21,12 @@ void upperCaseField(char (&field)[Size]) {
     upperCaseAscii(field, Size);
 }
 
+// Puts setup's fresh defaults into a menu or a board: empty name and texts,
+// restriction 1, no function, return menu 1, no parameters; a board with
+// every permission on path 1. Bytes after the texts' NULs stay as they are.
+void fillFreshMenu(MenuEntry& menu);
+void fillFreshBoard(BoardEntry& board);
+
 // A typed number: leading blanks and tabs skipped, an optional sign, then
 // digits up to the first other character; no digits give 0. 16 bits.
 int16_t parseDecimal16(const char* text);
