@@ -21,3 +21,5 @@ constexpr int16_t KeyHome = 0x100;
 constexpr int16_t KeyEnd = 0x101;
 constexpr int16_t KeyPageUp = 0x102;
 constexpr int16_t KeyPageDown = 0x103;
+// F1, the help key of a terminal; the raw face has "?" for it.
+constexpr int16_t KeyHelp = 0x110;

@@ -7,7 +7,7 @@
 #include "screen/shown_text.h"
 
 const char* const ListKeyHint =
-    "↑↓ 移動  ←→ PgUp PgDn 頁  Home End  0-9 番号  / 検索  Enter 決定  Esc 戻る";
+    "↑↓ 移動  ←→ PgUp PgDn 頁  0-9 番号  / 検索  ? 説明  Enter 決定  Esc 戻る";
 const char* const TextFieldKeyHint = "文字を入力  Enter 確定  Esc 取消  BS ← 削除";
 const char* const NumberFieldKeyHint = "0-9 数字  Enter 確定  Esc 取消  BS ← 削除";
 
@@ -42,7 +42,7 @@ void setMenuKeyHint(int16_t count) {
     else
         std::snprintf(labels, sizeof labels, "0-9 A-%c", 'A' + (count - 1 - DigitLabels));
     char text[HintSize];
-    std::snprintf(text, sizeof text, "↑↓ 移動  %s 項目  Home End 先頭 末尾  Enter 決定  Esc 戻る",
+    std::snprintf(text, sizeof text, "↑↓ 移動  %s 項目  Home End 先頭 末尾  Enter 決定  Esc 戻る  ? 説明",
                   labels);
     setKeyHint(text);
 }

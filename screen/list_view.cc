@@ -25,8 +25,6 @@ constexpr size_t LineBufferSize = 256;
 // the last column, so that the line break after it never follows a wrap.
 constexpr int EntryTextColumns = ScreenColumns - 5 - 1;
 
-constexpr const char* SearchPrompt = "検索:";
-constexpr int16_t SearchPromptColumns = 5;
 constexpr const char* NotFoundNote = "見つかりません.";
 
 // The text of the last search, for "/" and Return at once.
@@ -55,11 +53,23 @@ size_t formatPageLine(const ListView& list, int16_t n, const char* ending, char*
     return static_cast<size_t>(length) < size ? static_cast<size_t>(length) : size - 1;
 }
 
+// The first entry of the last page; 0 for a list shorter than a page.
+int16_t lastTop(const ListView& list) {
+    return list.count > PageLines ? static_cast<int16_t>(list.count - PageLines) : 0;
+}
+
+// The lines of the page at `top`: a page, or the entries from there on.
+int16_t pageLinesFrom(const ListView& list, int16_t top) {
+    return list.count - top < PageLines ? static_cast<int16_t>(list.count - top) : PageLines;
+}
+
+const char* keyHintOf(const ListView& list) { return list.keyHint != nullptr ? list.keyHint : ListKeyHint; }
+
 // Moves the cursor to entry `target`; when it lies on another page, that
 // page is shown from it, as a page turn shows one.
 void moveCursorTo(ListView& list, int16_t target) {
     if (target < list.top || target >= list.top + PageLines) {
-        list.top = target + PageLines > list.count ? static_cast<int16_t>(list.count - PageLines) : target;
+        list.top = target + PageLines > list.count ? lastTop(list) : target;
     }
     list.cursor = target;
 }
@@ -83,34 +93,11 @@ void takeDigit(ListView& list, TypedNumber& typed, int16_t key) {
     moveCursorTo(list, static_cast<int16_t>(value - 1));
 }
 
-// `text` folded for the search: single-byte ASCII letters in upper case,
-// double-byte characters as they are.
-void foldCase(char* text, size_t length) {
-    for (size_t at = 0; at < length; ++at) {
-        unsigned char byte = static_cast<unsigned char>(text[at]);
-        if (isLeadByte(byte)) {
-            ++at;
-        } else if (byte >= 'a' && byte <= 'z') {
-            text[at] = static_cast<char>(byte - 'a' + 'A');
-        }
-    }
-}
-
-// Whether the name of entry n holds `pattern` (already folded), starting
-// on a character of its own, never on a trail byte.
-bool entryHolds(const ListView& list, int16_t n, const char* pattern, size_t patternLength) {
+// Whether the name of entry n holds `pattern`.
+bool entryHolds(const ListView& list, int16_t n, const SearchPattern& pattern) {
     const char* text = list.items[n];
     size_t length = list.itemSize == 0 ? std::strlen(text) : boundedLength(text, list.itemSize);
-    if (patternLength == 0 || patternLength > length) return false;
-    char name[LineBufferSize];
-    if (length > sizeof name) length = sizeof name;
-    std::memcpy(name, text, length);
-    foldCase(name, length);
-    for (size_t at = 0; at + patternLength <= length;) {
-        if (std::memcmp(name + at, pattern, patternLength) == 0) return true;
-        at += isLeadByte(static_cast<unsigned char>(name[at])) ? 2 : 1;
-    }
-    return false;
+    return textHolds(text, length, pattern);
 }
 
 // Erases the note. On a terminal of 24 rows the note stood over the page's
@@ -120,6 +107,7 @@ void takeNoteAway(const ListView& list) {
     if (!notesAboveRow25()) return;
     char line[LineBufferSize];
     int16_t last = static_cast<int16_t>(list.shownTop + PageLines - 1);
+    if (last >= list.count) return;  // a short list: nothing stood there
     moveTo(0, static_cast<int16_t>(FirstPageRow + PageLines - 1));
     formatPageLine(list, last, "", line, sizeof line);
     writeConsoleFast(line);
@@ -130,29 +118,32 @@ void takeNoteAway(const ListView& list) {
 // Whether a note stays on the row.
 bool searchList(ListView& list) {
     char typed[SearchWidth + 1] = {};
-    showNote(SearchPrompt);
-    drawFieldFrame(SearchWidth);
-    bool committed = false;
-    editFieldText(typed, sizeof typed, SearchWidth,
-                  static_cast<int16_t>(ScreenColumns - NoteColumn - SearchPromptColumns - 1), &committed);
+    bool committed = askSearchText(typed);
     takeNoteAway(list);
-    setKeyHint(ListKeyHint);
+    setKeyHint(keyHintOf(list));
     if (!committed) return false;
     if (typed[0] != '\0') std::memcpy(LastSearch, typed, sizeof LastSearch);
-    size_t length = std::strlen(LastSearch);
-    if (length == 0) return false;
-    char pattern[SearchWidth + 1];
-    std::memcpy(pattern, LastSearch, sizeof pattern);
-    foldCase(pattern, length);
+    SearchPattern pattern = searchPatternOf(LastSearch);
+    if (pattern.length == 0) return false;
     for (int16_t step = 1; step <= list.count; ++step) {
         int16_t n = static_cast<int16_t>((list.cursor + step) % list.count);
-        if (entryHolds(list, n, pattern, length)) {
+        if (entryHolds(list, n, pattern)) {
             moveCursorTo(list, n);
             return false;
         }
     }
     showNote(NotFoundNote);
     return true;
+}
+
+// The help of the entry under the cursor, then the list as it was.
+void showListHelp(ListView& list) {
+    char text[LineBufferSize];
+    char shown[LineBufferSize + 8];
+    formatEntryText(list, list.cursor, text, sizeof text);
+    std::snprintf(shown, sizeof shown, "%d %s", list.cursor + 1, text);
+    showHelpPage(*list.help, list.cursor, shown);
+    drawListView(list);
 }
 
 }  // namespace
@@ -168,6 +159,16 @@ void initListView(ListView& list, const char* title, const char* header, const c
     list.cursor = 0;
     list.shownCursor = 0;
     list.itemSize = 0;
+    list.help = nullptr;
+    list.commandKeys = nullptr;
+    list.command = 0;
+    list.keyHint = nullptr;
+    list.noteShown = false;
+}
+
+void showListNote(ListView& list, const char* text) {
+    showNote(text);
+    list.noteShown = true;
 }
 
 void drawListView(ListView& list) {
@@ -179,11 +180,11 @@ void drawListView(ListView& list) {
     writeConsoleFast("\r\n");
     writeConsoleFast(list.header);
     writeConsoleFast("\r\n");
-    for (int16_t k = 0; k < PageLines; ++k) {
+    for (int16_t k = 0; k < pageLinesFrom(list, list.top); ++k) {
         formatPageLine(list, static_cast<int16_t>(list.top + k), "\r\n", line, sizeof line);
         writeConsoleFast(line);
     }
-    setKeyHint(ListKeyHint);
+    setKeyHint(keyHintOf(list));
     // The page fills every row a terminal of 24 rows has: a note goes over
     // its last line.
     placeNotesAt(FirstPageRow + PageLines - 1);
@@ -191,13 +192,12 @@ void drawListView(ListView& list) {
 
 int16_t selectFromList(ListView& list) {
     TypedNumber typed;
-    bool noteShown = false;
     for (;;) {
         int16_t key = readKey();
         if (key == 0) continue;
-        if (noteShown) {
+        if (list.noteShown) {
             takeNoteAway(list);
-            noteShown = false;
+            list.noteShown = false;
         }
         if (key >= '0' && key <= '9') {
             takeDigit(list, typed, key);
@@ -205,7 +205,12 @@ int16_t selectFromList(ListView& list) {
             typed.value = 0;
         }
         if (key == '/') {
-            noteShown = searchList(list);
+            list.noteShown = searchList(list);
+        } else if (isHelpKey(key) && list.help != nullptr) {
+            showListHelp(list);
+        } else if (list.commandKeys != nullptr && key < 0x100 && std::strchr(list.commandKeys, key) != nullptr) {
+            list.command = key;
+            return ListCommandChosen;
         } else if (key == KeyUp) {
             if (list.cursor != 0) --list.cursor;
         } else if (key == KeyDown) {
@@ -220,8 +225,7 @@ int16_t selectFromList(ListView& list) {
         } else if (key == KeyRight || key == KeyPageDown) {
             list.cursor = list.cursor + PageLines + 1 < list.count ? static_cast<int16_t>(list.cursor + PageLines)
                                                                    : static_cast<int16_t>(list.count - 1);
-            list.top = list.cursor + PageLines > list.count ? static_cast<int16_t>(list.count - PageLines)
-                                                             : list.cursor;
+            list.top = list.cursor + PageLines > list.count ? lastTop(list) : list.cursor;
         } else if (key == KeyReturn) {
             return list.cursor;
         } else if (key == KeyEscape) {
@@ -242,7 +246,7 @@ void updateListView(ListView& list) {
         char page[PageBufferSize];
         size_t used = static_cast<size_t>(
             std::snprintf(page, sizeof page, "\x1b[>5h\x1b[%d;%dH\x1b[0J", FirstPageRow + 1, 1));
-        for (int16_t k = 0; k < PageLines && used < sizeof page - 1; ++k)
+        for (int16_t k = 0; k < pageLinesFrom(list, list.top) && used < sizeof page - 1; ++k)
             used += formatPageLine(list, static_cast<int16_t>(list.top + k), "\r\n", page + used,
                                    sizeof page - used);
         if (used >= 2 && std::strcmp(page + used - 2, "\r\n") == 0) page[used - 2] = '\0';

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "screen/help_page.h"
+#include "screen/text_search.h"
+
 constexpr int16_t PageLines = 20;
 
 // Shown for an entry whose text is empty.
@@ -13,7 +16,7 @@ struct ListView {
     const char* title;
     const char* header;        // at most 79 columns
     const char* const* items;  // count entry texts, owned elsewhere
-    int16_t count;             // at least PageLines
+    int16_t count;             // at least 1; a list shorter than a page shows its entries only
     int16_t top;               // entry on the first line of the page
     int16_t shownTop;          // top of the page on screen
     int16_t cursor;            // current entry
@@ -21,29 +24,46 @@ struct ListView {
     // Bytes of the configuration field each entry points into, shown
     // bounded and made harmless; 0 for texts of the program.
     size_t itemSize;
+    // What "?" (F1 on a terminal) explains; null: the keys do nothing.
+    const ScreenHelp* help;
+    // Keys besides the list's own that end the key loop with
+    // ListCommandChosen, the key in `command`; null: none. Set by the
+    // screen that offers them, around its selectFromList.
+    const char* commandKeys;
+    int16_t command;
+    // The key line while the list is shown; null: ListKeyHint.
+    const char* keyHint;
+    // A note stands on the note row, taken away at the next key.
+    bool noteShown;
 };
+
+// What selectFromList returns for one of the list's commandKeys.
+constexpr int16_t ListCommandChosen = -3;
 
 // Typed digits jump to an entry number when they follow each other within
 // this pause.
 constexpr int64_t NumberPauseMilliseconds = 1000;
-// Bytes the search text takes.
-constexpr int16_t SearchWidth = 38;
-
 // Sets the five given fields, puts top and cursor on the first entry and
-// takes the entries as texts of the program (itemSize 0).
+// takes the entries as texts of the program (itemSize 0), without help,
+// commands or a key line of their own.
 void initListView(ListView& list, const char* title, const char* header, const char* const* items,
                   int16_t count);
 
 // Draws title, header and the page at top.
 void drawListView(ListView& list);
 
-// Runs the key loop: the chosen index on Return, -1 on Escape. Besides the
+// Runs the key loop: the chosen index on Return, -1 on Escape,
+// ListCommandChosen on a command key (the cursor on its entry). Besides the
 // line and page keys, digits move the cursor to the entry of the number
-// typed so far, and "/" asks on the note row for a text and moves the
-// cursor to the next entry whose name holds it ("/" and Return at once:
-// the last text again).
+// typed so far, "/" asks on the note row for a text and moves the cursor
+// to the next entry whose name holds it ("/" and Return at once: the last
+// text again), and "?" shows the help of the entry and then the list again.
 int16_t selectFromList(ListView& list);
 
 // Shows the moved cursor: the whole page in one write when the page moved,
 // else the two lines whose highlight changed.
 void updateListView(ListView& list);
+
+// Shows `text` as a note while the list waits for keys; the next key takes
+// it away.
+void showListNote(ListView& list, const char* text);

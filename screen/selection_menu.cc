@@ -1,5 +1,8 @@
 #include "screen/selection_menu.h"
 
+#include <cstring>
+#include <string>
+
 #include "console/console.h"
 #include "screen/key_line.h"
 #include "screen/keys.h"
@@ -18,6 +21,8 @@ constexpr int16_t MenuColumn = 4;
 constexpr int16_t TitleRow = 2;
 constexpr int16_t FirstItemRow = 4;
 constexpr int16_t PromptGap = 6;  // prompt row = count + PromptGap
+constexpr int16_t FooterGap = 2;  // first footer row = prompt row + FooterGap
+constexpr int FooterColumns = ScreenColumns - MenuColumn - 1;
 constexpr int16_t LetterLabels = 10;  // item of the label "Ａ"
 // A value text cut to ValueTextColumns, attribute sequences included.
 constexpr size_t ValueBufferSize = 512;
@@ -40,6 +45,25 @@ int16_t itemOfLabel(int16_t key) {
     return -1;
 }
 
+void printFooter(const SelectionMenu& menu) {
+    if (menu.footer == nullptr) return;
+    int16_t row = static_cast<int16_t>(menu.count + PromptGap + FooterGap);
+    for (int i = 0; i < MaxFooterLines && menu.footer[i] != nullptr; ++i) {
+        char shown[ValueBufferSize];
+        formatShownText(shown, sizeof shown, menu.footer[i], 0, FooterColumns);
+        moveTo(MenuColumn, static_cast<int16_t>(row + i));
+        consolePrint("%s", shown);
+    }
+}
+
+// The help of the current item, then the menu and its key line again.
+void showMenuHelp(SelectionMenu& menu) {
+    std::string hint = currentKeyHint();
+    showHelpPage(*menu.help, menu.cursor, menu.items[menu.cursor]);
+    drawSelectionMenu(menu);
+    setKeyHint(hint.c_str());
+}
+
 }  // namespace
 
 void initSelectionMenu(SelectionMenu& menu, const char* title, const char* const* items) {
@@ -56,6 +80,10 @@ void initSelectionMenu(SelectionMenu& menu, const char* title, const char* const
         menu.values[i] = nullptr;
         menu.valueSizes[i] = 0;
     }
+    menu.help = nullptr;
+    menu.commandKeys = nullptr;
+    menu.command = 0;
+    menu.footer = nullptr;
     menu.title = title;
     menu.count = count;
     menu.cursor = 0;
@@ -87,6 +115,7 @@ void drawSelectionMenu(SelectionMenu& menu) {
             consolePrint("[%s]", shown);
         }
     }
+    printFooter(menu);
     printHighlight(menu);
     setMenuKeyHint(menu.count);
     // The first row below the items stays empty: a note finds room there.
@@ -115,6 +144,12 @@ int16_t selectFromMenu(SelectionMenu& menu) {
             menu.cursor = 0;
             menu.shownCursor = 0;
             return 0;
+        } else if (isHelpKey(key) && menu.help != nullptr) {
+            showMenuHelp(menu);
+            menu.shownCursor = menu.cursor;
+        } else if (menu.commandKeys != nullptr && key < 0x100 && std::strchr(menu.commandKeys, key) != nullptr) {
+            menu.command = key;
+            return MenuCommandChosen;
         }
         if (menu.cursor != menu.shownCursor) {
             moveMenuHighlight(menu);

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "screen/help_page.h"
 #include "screen/keys.h"
 
 constexpr int MaxMenuItems = 17;
@@ -27,10 +28,25 @@ struct SelectionMenu {
     int16_t count;                     // items shown; callers may lower it
     int16_t cursor;                    // current item
     int16_t shownCursor;               // item whose label is highlighted on screen
+    // What "?" (F1 on a terminal) explains; null: the keys do nothing.
+    const ScreenHelp* help;
+    // Keys besides the menu's own that end the key loop with
+    // MenuCommandChosen, the key in `command`; null: none.
+    const char* commandKeys;
+    int16_t command;
+    // Texts of the program drawn below the prompt, null-terminated (a
+    // question's details); null: none.
+    const char* const* footer;
 };
 
+// What selectFromMenu returns for one of the menu's commandKeys.
+constexpr int16_t MenuCommandChosen = -3;
+
+// Rows the footer may take below the prompt of a short menu.
+constexpr int MaxFooterLines = 12;
+
 // Copies `items` up to a null pointer (at most 17), clears the values and
-// puts the cursor on item 0.
+// puts the cursor on item 0; no help, commands or footer.
 void initSelectionMenu(SelectionMenu& menu, const char* title, const char* const* items);
 
 // Points value `item` at a configuration field of `size` bytes.
@@ -44,7 +60,9 @@ void pointValueAtText(SelectionMenu& menu, int16_t item, const char* text);
 void drawSelectionMenu(SelectionMenu& menu);
 
 // Runs the key loop: the chosen index on Return, 0 on Escape (which also
-// puts the remembered cursor back on item 0).
+// puts the remembered cursor back on item 0), MenuCommandChosen on a
+// command key. "?" shows the help of the current item, then the menu again
+// with the key line it had.
 int16_t selectFromMenu(SelectionMenu& menu);
 
 // Moves the console cursor to the value column of `item`'s row.

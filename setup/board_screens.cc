@@ -2,6 +2,7 @@
 
 #include "setup/field_edit.h"
 #include "setup/host_screens.h"
+#include "setup/list_commands.h"
 #include "setup/setup_config.h"
 #include "setup/value_texts.h"
 
@@ -84,11 +85,24 @@ void prepareBoardMenus() {
 }
 
 void editBoards() {
+    // Here the list reorganises the boards; a board function only chooses one.
+    offerListOperations(BoardListView);
     drawListView(BoardListView);
     for (;;) {
         int16_t chosen = selectFromList(BoardListView);
+        if (chosen == ListCommandChosen) {
+            runListCommand(BoardListView, ReferenceTable::Boards);
+            continue;
+        }
+        withdrawListOperations(BoardListView);
         if (chosen < 0) return;
         editBoard(Boards[chosen]);
+        offerListOperations(BoardListView);
         drawListView(BoardListView);
     }
+}
+
+void editBoardAt(int16_t index, int16_t item) {
+    BoardMenu.cursor = BoardMenu.shownCursor = item;
+    editBoard(Boards[index]);
 }

@@ -18,3 +18,11 @@ void prepareBoardMenus();
 // The entry screen, item 3 of the main menu; runs until the operator leaves
 // the board list.
 void editBoards();
+
+// The board form of board `index` (0-based), its cursor on `item`: the
+// opening of a search hit.
+void editBoardAt(int16_t index, int16_t item);
+
+// Items of the board form that a search opens on.
+constexpr int16_t BoardNameItem = 1;
+constexpr int16_t BoardFileNameItem = 2;

@@ -9,8 +9,13 @@
 #include "screen/note.h"
 #include "setup/board_screens.h"
 #include "setup/config_guard.h"
+#include "setup/field_help.h"
 #include "setup/host_screens.h"
+#include "setup/list_commands.h"
 #include "setup/menu_screens.h"
+#include "setup/question.h"
+#include "setup/references_screen.h"
+#include "setup/search_screen.h"
 #include "drives/bbs_folder.h"
 #include "setup/setup_config.h"
 #include "store/config_file.h"
@@ -57,7 +62,7 @@ const char* const UnchangedHint = "変更はありません.";
 // Key lines: Escape in the main menu opens the exit dialogue; the dialogue
 // says whether there are unsaved changes and what each answer does, and
 // so does the save question, where "いいえ" and Escape leave unsaved.
-const char* const MainMenuKeyHint = "↑↓ 移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了";
+const char* const MainMenuKeyHint = "↑↓ 移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了  / 検索  ? 説明";
 const char* const ExitAnswersHint = "  0 続ける  1 保存して終了  2 保存せず終了";
 const char* const SaveKeyHint = "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了";
 constexpr size_t HintBufferSize = 160;
@@ -202,6 +207,13 @@ void prepareMenus() {
     prepareHostMenus();
     prepareMenuDesignMenus();
     prepareBoardMenus();
+    // "/" in the main menu searches the whole configuration.
+    MainMenu.commandKeys = "/";
+    prepareQuestionMenu();
+    prepareReferencesScreen();
+    prepareSearchScreen();
+    forgetListClipboards();
+    attachFieldHelp();
 }
 
 bool configurationSaved() { return savedAtExit; }
@@ -273,6 +285,7 @@ int runSetup() {
         case ChooseHost: editHostEnvironment(); continue;
         case ChooseMenus: editMenus(); continue;
         case ChooseBoards: editBoards(); continue;
+        case MenuCommandChosen: drawMain = searchConfiguration(); continue;
         default: break;
         }
         const char* saveFailed = nullptr;

@@ -269,7 +269,7 @@ TEST_F(Driver, KeyLinesSayWhatTheKeysAndAnswersDo) {
         {"exit dialogue", true, "\x1b", "変更はありません.  0 続ける  1 保存して終了  2 保存せず終了"},
         {"exit dialogue after a change", true, "3\r\r4\r\x1b\x1b\x1b", "変更があります. 保存していません.  0 続ける"},
         {"save question", true, "\x1b" "1\r", "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了"},
-        {"board list", true, "3\r", "PgUp PgDn 頁"},
+        {"board list", true, "3\r", "c複写 x切取 v貼付 i挿入 d削除 r参照"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

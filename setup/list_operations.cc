@@ -104,7 +104,7 @@ void moveRecords(Entry* entries, const ListPlan& plan, const Entry& copy, void (
         break;
     case ListOperation::Move: {
         Entry* source = entries + (plan.source - 1);
-        if (plan.overwrites) {
+        if (plan.losesNamed) {
             *at = *source;
             clear(*source);
         } else {
@@ -136,7 +136,7 @@ ListClipboard& clipboardOf(ListClipboards& clipboards, ReferenceTable table) {
     return table == ReferenceTable::Menus ? clipboards.menus : clipboards.boards;
 }
 
-bool needsQuestion(const ListPlan& plan) { return plan.overwrites || !plan.lost.empty(); }
+bool needsQuestion(const ListPlan& plan) { return plan.losesNamed || !plan.lost.empty(); }
 
 ListRefusal copyEntry(const ListTables& tables, ListClipboard& clipboard, ReferenceTable table, int at) {
     if (!entryNamed(tables, table, at)) return ListRefusal::EmptyEntry;
@@ -188,6 +188,7 @@ ListPlan planDelete(const ListTables& tables, ReferenceTable table, int at) {
     int last = entryCount(table);
     plan.renumbered[static_cast<size_t>(at)] = 0;
     for (int n = at + 1; n <= last; ++n) plan.renumbered[static_cast<size_t>(n)] = n - 1;
+    plan.losesNamed = entryNamed(tables, table, at);
     plan.lost = lostWith(tables, table, at);
     return plan;
 }
@@ -201,8 +202,8 @@ ListPlan planPaste(const ListTables& tables, const ListClipboard& clipboard, Ref
     }
     plan.source = moving ? clipboard.source : 0;
     if (moving && plan.source == at) return plan;  // put back where it was: nothing moves
-    plan.overwrites = entryNamed(tables, table, at);
-    if (plan.overwrites) {
+    plan.losesNamed = entryNamed(tables, table, at);
+    if (plan.losesNamed) {
         plan.renumbered[static_cast<size_t>(at)] = 0;
         plan.lost = lostWith(tables, table, at);
     } else if (moving) {
@@ -221,7 +222,7 @@ void applyPlan(ListTables& tables, ListClipboards& clipboards, const ListPlan& p
         clipboard = ListClipboard{};
         return;
     }
-    bool goneWasNamed = entryNamed(tables, plan.table, plan.at);
+    bool goneWasNamed = entryNamed(tables, plan.table, plan.at);  // of a delete
     if (plan.table == ReferenceTable::Menus)
         moveRecords(tables.menus, plan, clipboard.menu, clearMenu, goneWasNamed);
     else

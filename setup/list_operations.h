@@ -10,7 +10,8 @@
 //   and a delete, or a move and the move back, give back every byte.
 // - An entry that goes (a delete, or a named entry that a paste covers)
 //   takes its references with it: a return menu becomes 1, a slot 0. These
-//   are the references that the plan names as lost.
+//   are the references that the plan names as lost, and the screen asks
+//   before a named entry or a reference is lost.
 // - A paste into an empty entry keeps the references to it: they name what
 //   was pasted there.
 // - Only named menus hold references; an entry is empty when its name is.
@@ -81,8 +82,9 @@ struct ListPlan {
     // PastSlotLimit: the first reference that cannot follow, and where to.
     ReferenceSite limitSite{};
     int limitNumber = 0;
-    // A paste over an entry with a name.
-    bool overwrites = false;
+    // A named entry's content goes: the entry deleted, or the one a paste
+    // covers.
+    bool losesNamed = false;
     // References of the configuration to the entry that goes, cleared by
     // the operation (numbers as they are before it).
     std::vector<ReferenceSite> lost;
@@ -91,7 +93,8 @@ struct ListPlan {
     std::vector<int> renumbered;
 };
 
-// Whether the plan is to be asked about before it is applied.
+// Whether the plan is to be asked about before it is applied: it takes a
+// named entry's content away, or references with the entry that goes.
 bool needsQuestion(const ListPlan& plan);
 
 // "c": puts a copy of entry `at` aside. EmptyEntry for an entry without a name.

@@ -134,7 +134,8 @@ const char* fieldName(ReferenceField field) {
 // "d5" on the menu list, "B:" switching to the board list ("M:" back);
 // ":no" after a word answers its question "いいえ" (else "はい"). Returns
 // what each word met, one line each: "done", "refused: ...", or "asked:"
-// with the lost references (holder, field, slot) and "overwrite".
+// with the lost references (holder, field) and "named" when a named
+// entry's content goes.
 std::string runScript(Configuration& config, const std::string& script) {
     std::istringstream words(script);
     std::string word;
@@ -176,7 +177,7 @@ std::string runScript(Configuration& config, const std::string& script) {
             log += word + " asked:";
             for (const ReferenceSite& site : plan.lost)
                 log += " MENU" + std::to_string(site.holder) + " " + fieldName(site.reference.field);
-            if (plan.overwrites) log += " overwrite";
+            if (plan.losesNamed) log += " named";
             log += declined ? " no\n" : "\n";
             if (declined) continue;
         } else {
@@ -230,18 +231,18 @@ const ListCase ListCases[] = {
      {{1, "top", 1, 1, {30, 12}, ""}, {30, "moved", 0, 1, {}, ""}}, {}},
     {"a move over a named entry asks once, naming the cover and its references",
      {{1, "top", 1, 1, {12}, ""}, {5, "five", 0, 30, {}, ""}, {12, "moved", 0, 30, {}, ""}, {30, "old", 0, 1, {}, ""}},
-     {}, "x12 v30", "x12 done\nv30 asked: MENU5 return MENU12 return overwrite\n",
+     {}, "x12 v30", "x12 done\nv30 asked: MENU5 return MENU12 return named\n",
      {{1, "top", 1, 1, {30}, ""}, {5, "five", 0, 1, {}, ""}, {30, "moved", 0, 1, {}, ""}}, {}},
     {"いいえ leaves everything as it was and the cut in place",
      {{1, "top", 1, 1, {12}, ""}, {12, "moved", 0, 1, {}, ""}, {30, "old", 0, 1, {}, ""}}, {}, "x12 v30:no v40",
-     "x12 done\nv30 asked: overwrite no\nv40 done\n",
+     "x12 done\nv30 asked: named no\nv40 done\n",
      {{1, "top", 1, 1, {40}, ""}, {30, "old", 0, 1, {}, ""}, {40, "moved", 0, 1, {}, ""}}, {}},
     {"a cut entry's number follows an insert before the paste",
      {{1, "top", 1, 1, {12}, ""}, {12, "moved", 0, 1, {}, ""}}, {}, "x12 i5 v30", "x12 done\ni5 done\nv30 done\n",
      {{1, "top", 1, 1, {30}, ""}, {30, "moved", 0, 1, {}, ""}}, {}},
     {"a cut entry deleted before the paste leaves nothing to paste",
      {{1, "top", 0, 1, {}, ""}, {12, "moved", 0, 1, {}, ""}}, {}, "x12 d12 v30",
-     "x12 done\nd12 done\nv30 refused: nothing to paste\n", {{1, "top", 0, 1, {}, ""}}, {}},
+     "x12 done\nd12 asked: named\nv30 refused: nothing to paste\n", {{1, "top", 0, 1, {}, ""}}, {}},
     {"a paste where the cut came from puts nothing anywhere", {{1, "top", 1, 1, {12}, ""}, {12, "stay", 0, 1, {}, ""}},
      {}, "x12 v12 v30", "x12 done\nv12 done\nv30 refused: nothing to paste\n",
      {{1, "top", 1, 1, {12}, ""}, {12, "stay", 0, 1, {}, ""}}, {}},
@@ -259,11 +260,11 @@ const ListCase ListCases[] = {
      {{1, "top", 1, 1, {40}, ""}, {5, "five", 0, 1, {}, ""}, {40, "five", 0, 1, {}, ""}}, {}},
     {"a copy pasted over a named entry clears the references to what it covers",
      {{1, "top", 1, 1, {9, 40}, ""}, {5, "five", 0, 1, {}, ""}, {9, "nine", 0, 40, {}, ""}, {40, "old", 0, 1, {}, ""}},
-     {}, "c5 v40", "c5 done\nv40 asked: MENU1 connected MENU9 return overwrite\n",
+     {}, "c5 v40", "c5 done\nv40 asked: MENU1 connected MENU9 return named\n",
      {{1, "top", 1, 1, {9}, ""}, {5, "five", 0, 1, {}, ""}, {9, "nine", 0, 1, {}, ""}, {40, "five", 0, 1, {}, ""}}, {}},
-    {"a delete asks about the references to the entry, clears them and moves the rest up",
+    {"a delete asks, naming the references to the entry, clears them and moves the rest up",
      {{1, "top", 1, 1, {5, 6}, ""}, {5, "five", 0, 1, {}, ""}, {6, "six", 0, 1, {}, ""}, {9, "nine", 0, 5, {}, ""}},
-     {}, "d5", "d5 asked: MENU1 connected MENU9 return\n",
+     {}, "d5", "d5 asked: MENU1 connected MENU9 return named\n",
      {{1, "top", 1, 1, {0, 5}, ""}, {5, "six", 0, 1, {}, ""}, {8, "nine", 0, 1, {}, ""}}, {}},
     {"an empty entry's references count as well", {{1, "top", 1, 1, {5}, ""}}, {}, "d5:no",
      "d5 asked: MENU1 connected no\n", {{1, "top", 1, 1, {5}, ""}}, {}},
@@ -279,7 +280,7 @@ const ListCase ListCases[] = {
      {{1, "top", 0, 1, {}, ""}}, {{2, "first", "FIRST"}, {3, "first", ""}}},
     {"deleting a board in use asks, then the function has none",
      {{1, "top", 1, 1, {7}, ""}, {7, "talk", 2, 1, {3}, ""}, {8, "news", 2, 1, {4}, ""}},
-     {{3, "talk board", "ZATSU"}, {4, "news board", "NEWS"}}, "B: d3", "d3 asked: MENU7 board\n",
+     {{3, "talk board", "ZATSU"}, {4, "news board", "NEWS"}}, "B: d3", "d3 asked: MENU7 board named\n",
      {{1, "top", 1, 1, {7}, ""}, {7, "talk", 2, 1, {}, ""}, {8, "news", 2, 1, {3}, ""}},
      {{3, "news board", "NEWS"}}},
     {"a menu copy put aside follows the boards that move before it is pasted",

@@ -152,3 +152,9 @@ void editMenuEntry(int16_t index) {
         }
     }
 }
+
+void editMenuEntryAt(int16_t index, int16_t item) {
+    SelectionMenu& form = formFor(Menus[index].functionCode);
+    if (item < form.count) form.cursor = form.shownCursor = item;
+    editMenuEntry(index);
+}

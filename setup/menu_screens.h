@@ -38,6 +38,10 @@ void editMenus();
 // in force and changes with it at once. Returns on item 0 or Escape.
 void editMenuEntry(int16_t index);
 
+// editMenuEntry with the form's cursor on `item` (when the form has it):
+// the opening of a search hit or a reference.
+void editMenuEntryAt(int16_t index, int16_t item);
+
 // Item 6 of the entry form: sets the parameter that `entry`'s function takes.
 void editFunctionParameter(MenuEntry& entry);
 

@@ -20,11 +20,13 @@ bool isParameterByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; 
 void emit(KeyDecoder& decoder, int16_t code) { decoder.codes.push_back(code); }
 
 // The key of ESC [ <number> ~ (VT220 and xterm; rxvt's 7 and 8 for Home
-// and End); other numbers are function keys, which setup does not use.
+// and End, 11 for F1); other numbers are function keys that setup does not
+// use.
 int16_t keyOfNumber(int number) {
     switch (number) {
         case 1: case 7: return KeyHome;
         case 4: case 8: return KeyEnd;
+        case 11: return KeyHelp;
         case 5: return KeyPageUp;
         case 6: return KeyPageDown;
         default: return 0;
@@ -42,6 +44,7 @@ int16_t keyOfSequence(const std::string& held, size_t final) {
         case 'D': return KeyBackspace;
         case 'H': return KeyHome;
         case 'F': return KeyEnd;
+        case 'P': return KeyHelp;  // F1: ESC O P, or ESC [ 1 ; m P with a modifier
         case '~': {
             int number = 0;
             for (size_t i = 2; i < final && held[i] >= '0' && held[i] <= '9' && number < 1000; ++i)
@@ -68,12 +71,14 @@ bool decideEscape(KeyDecoder& decoder, bool quiet) {
     if (second == '[' || second == 'O') {
         for (size_t i = 2; i < held.size(); ++i) {
             auto byte = static_cast<unsigned char>(held[i]);
-            // The Linux console's F1 to F5: ESC [ [ and one letter more.
-            // Any other byte there breaks the sequence off and is taken
-            // anew, so that a Return or a Ctrl-C is never swallowed.
+            // The Linux console's F1 to F5: ESC [ [ and one letter more;
+            // F1 (A) is the help key. Any other byte there breaks the
+            // sequence off and is taken anew, so that a Return or a Ctrl-C
+            // is never swallowed.
             if (i == 2 && second == '[' && byte == '[') {
                 if (held.size() < 4) break;
                 auto last = static_cast<unsigned char>(held[3]);
+                if (last == 'A') emit(decoder, KeyHelp);
                 held.erase(0, isFinalByte(last) ? 4 : 3);
                 return true;
             }

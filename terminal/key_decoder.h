@@ -9,7 +9,7 @@
 // Return; another LF is the Down key when terminfo says the terminal sends
 // LF for Down (kcud1), else the Return of a terminal that ends lines with LF.
 // NUL is dropped (it would begin a two-code key), Ctrl-C is the break key.
-// Home, End, PageUp and PageDown become the terminal keys of key_codes.h;
+// Home, End, PageUp, PageDown and F1 become the terminal keys of key_codes.h;
 // Alt with a character (Escape and the character at once) is ignored whole,
 // so that it cannot cancel a field as a lone Escape would. A sequence longer
 // than any key (32 bytes) is dropped up to and including its final byte

@@ -11,7 +11,7 @@ namespace {
 
 // One row: the reads as they come ("" stands for "no more bytes came in the
 // short wait") and the PC-98 key codes they give, the terminal keys written
-// as <Home>, <End>, <PgUp>, <PgDn>.
+// as <Home>, <End>, <PgUp>, <PgDn>, <Help>.
 struct KeyRow {
     const char* name;
     std::vector<std::string> reads;
@@ -36,6 +36,7 @@ std::string decode(const TerminalCaps& caps, const char* encoding,
             case KeyEnd: codes += "<End>"; break;
             case KeyPageUp: codes += "<PgUp>"; break;
             case KeyPageDown: codes += "<PgDn>"; break;
+            case KeyHelp: codes += "<Help>"; break;
             default: codes += static_cast<char>(code); break;
         }
     }
@@ -82,8 +83,11 @@ TEST(KeyDecoder, TerminalBytesBecomePc98KeyCodes) {
         {"Home and End as VT220 and rxvt send them", {"\x1b[1~\x1b[4~\x1b[7~\x1b[8~"}, "<Home><End><Home><End>"},
         {"page keys", {"\x1b[5~\x1b[6~"}, "<PgUp><PgDn>"},
         {"page key with modifier, split", {"\x1b[5;", "5~"}, "<PgUp>"},
-        {"unknown sequences swallowed", {"\x1b[3~\x1b[15~a\x1bOP"}, "a"},
-        {"Linux console function key swallowed", {"\x1b[[A", "b"}, "b"},
+        {"unknown sequences swallowed", {"\x1b[15~\x1b[2~a\x1bOQ"}, "a"},
+        {"F1 as xterm, VT100 and rxvt send it, with a modifier too", {"\x1bOP\x1b[11~\x1b[1;2P"},
+         "<Help><Help><Help>"},
+        {"F1 of the Linux console", {"\x1b[[A", "b"}, "<Help>b"},
+        {"other Linux console function keys swallowed", {"\x1b[[B", "b"}, "b"},
         {"Return breaks off a Linux console function key", {"\x1b[[\r"}, "\x0d"},
         {"Up breaks off a Linux console function key", {"\x1b[[", "\x1b[A"}, "\x0b"},
         {"unfinished sequence dropped", {"\x1b[12", Quiet, "b"}, "b"},

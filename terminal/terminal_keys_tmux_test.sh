@@ -42,7 +42,7 @@ Banner="軌道設定ユーティリティー 「蒼嶺」Ver 0.1 *"
 MainTitle="    設定する項目を選択して下さい."
 ExitTitle="    設定を終了しますか？"
 BoardTitle="    電子掲示板を選択して下さい."
-MainHint="*移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了"
+MainHint="*移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了  / 検索  ? 説明"
 SaveFailed="    設定を保存できませんでした."
 
 # 80 x 25: the key line names the keys of what is on screen; the first one
@@ -66,7 +66,8 @@ wait_end
 [ "$status" = 0 ] || fail "key line run: status $status"
 [ -z "$(row 25)" ] || fail "key line left on row 25 after the run: '$(row 25)'"
 
-# The board list: its hint; Home, End and the page keys; a field's hint.
+# The board list: its hint (the keys that reorganise the boards); Home,
+# End and the page keys; a field's hint.
 start_run 80 25
 wait_row 3 "$MainTitle"
 keys End
@@ -75,7 +76,7 @@ keys Home
 wait_row 11 "    選択番号[  ０]"
 keys End Enter
 wait_row 3 "$BoardTitle"
-wait_row_like 25 "*移動  *PgUp PgDn 頁  Home End  0-9 番号  / 検索  Enter 決定  Esc 戻る"
+wait_row_like 25 "*移動  c複写 x切取 v貼付 i挿入 d削除 r参照  /検索 ?説明  Enter決定 Esc戻る"
 keys End
 wait_row 5 "  81 ----<未定義>----"
 wait_row 24 " 100 ----<未定義>----"
@@ -119,7 +120,7 @@ wait_row 11 "    選択番号[  １]"
 wait_row 25 "$SaveFailed"
 keys 3 Enter
 wait_row 3 "$BoardTitle"
-wait_row_like 25 "*PgUp PgDn 頁*"
+wait_row_like 25 "*c複写 x切取*"
 
 # Keys typed before setup starts are taken: "3" moves the main menu's cursor.
 # setup starts once the shell's terminal has echoed the key.
