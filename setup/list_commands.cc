@@ -17,9 +17,10 @@ const char* const ListOperationKeys = "cvxidr";
 const char* const ListOperationKeyHint =
     "↑↓ 移動  c複写 x切取 v貼付 i挿入 d削除 r参照  /検索 ?説明  Enter決定 Esc戻る";
 
-// Columns of a name in a label: a menu's field, a board's up to a row's half.
+// Columns of a name in a label: a menu's field; a board's as many, so that
+// a note with two labels stays on its row.
 constexpr int MenuNameColumns = 18;
-constexpr int BoardNameColumns = 38;
+constexpr int BoardNameColumns = 18;
 // References a question names one by one; the rest are counted.
 constexpr size_t NamedReferences = 8;
 
@@ -69,13 +70,13 @@ std::string questionOf(const ListPlan& plan) {
 std::string refusalNote(ListRefusal refusal, const ListPlan& plan, ReferenceTable table, int at) {
     std::string label = entryLabel(table, at);
     switch (refusal) {
-    case ListRefusal::FirstMenu: return "MENU1 はホストが最初に開くメニューです. 削除・切り取り・前への挿入はできません.";
+    case ListRefusal::FirstMenu: return "MENU1 は最初のメニューなので, 削除・切り取り・挿入はできません.";
     case ListRefusal::EmptyEntry: return label + " は空です.";
     case ListRefusal::LastEntryNamed:
         return entryLabel(table, entryCount(table)) + " が空いていないので挿入できません.";
     case ListRefusal::PastSlotLimit:
         return entryLabel(ReferenceTable::Menus, plan.limitSite.holder) + " の" + fieldLabel(plan.limitSite.reference) +
-               " が " + std::to_string(plan.limitNumber) + " 番になります. 接続できるのは255番までです.";
+               " が " + std::to_string(plan.limitNumber) + " 番になります(255番まで).";
     case ListRefusal::NothingToPaste: return "先に c でコピーするか x で切り取って下さい.";
     case ListRefusal::None: break;
     }
@@ -88,8 +89,7 @@ std::string doneNote(const ListPlan& plan) {
     case ListOperation::Insert: return entryLabel(plan.table, plan.at) + " に空の項目を入れました.";
     case ListOperation::Delete: return "削除しました. 下の項目が1つずつ上がりました.";
     case ListOperation::PasteCopy: return entryLabel(plan.table, plan.at) + " に貼り付けました.";
-    case ListOperation::Move:
-        return entryLabel(plan.table, plan.at) + " に移しました. 参照も移りました.";
+    case ListOperation::Move: return entryLabel(plan.table, plan.at) + " に移しました. 参照も移りました.";
     }
     return "";
 }
@@ -109,8 +109,8 @@ void carryOut(ListView& list, const ListPlan& plan) {
         drawListView(list);
         return;
     }
-    std::string note = doneNote(plan);
     applyPlan(tables, Clipboards, plan);
+    std::string note = doneNote(plan);
     drawListView(list);
     showListNote(list, note.c_str());
 }
@@ -124,7 +124,7 @@ void putAside(ListView& list, ReferenceTable table, int at, bool cut) {
         return;
     }
     std::string note = entryLabel(table, at) +
-                       (cut ? " を切り取りました. 移す先で v を押して下さい." : " をコピーしました. 貼り付ける先で v を押して下さい.");
+                       (cut ? " を切り取りました(移す先で v)." : " をコピーしました(貼り付ける先で v).");
     showListNote(list, note.c_str());
 }
 
