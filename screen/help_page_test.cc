@@ -210,6 +210,19 @@ TEST(HelpPage, AListShorterThanAPageShowsItsEntriesOnly) {
     EXPECT_EQ(three.list.top, 0);
 }
 
+TEST(HelpPage, AListMadeAnewKeepsItsCursorWithinItsEntries) {
+    ShortList thirty(30);
+    thirty.list.cursor = thirty.list.shownCursor = 29;
+    thirty.list.top = thirty.list.shownTop = 10;
+    setListEntries(thirty.list, thirty.items.data(), 25);
+    EXPECT_EQ(thirty.list.cursor, 24);
+    EXPECT_EQ(thirty.list.top, 5);  // the last full page
+    setListEntries(thirty.list, thirty.items.data(), 4);
+    EXPECT_EQ(thirty.list.cursor, 3);
+    EXPECT_EQ(thirty.list.top, 0);
+    EXPECT_EQ(thirty.list.shownTop, 0);
+}
+
 TEST(HelpPage, QuestionMarkInAListExplainsTheEntryAndDrawsTheListAgain) {
     ShortList list(25);
     const FieldHelp entryRows[] = {

@@ -261,3 +261,14 @@ void updateListView(ListView& list) {
     formatPageLine(list, list.shownCursor, "", line, sizeof line);
     writeConsoleFast(line);
 }
+
+void setListEntries(ListView& list, const char* const* items, int16_t count) {
+    list.items = items;
+    list.count = count;
+    if (list.cursor >= count) list.cursor = static_cast<int16_t>(count - 1);
+    if (list.top > lastTop(list)) list.top = lastTop(list);
+    if (list.top > list.cursor) list.top = list.cursor;
+    if (list.top + PageLines <= list.cursor) list.top = static_cast<int16_t>(list.cursor - (PageLines - 1));
+    list.shownTop = list.top;
+    list.shownCursor = list.cursor;
+}

@@ -67,3 +67,8 @@ void updateListView(ListView& list);
 // Shows `text` as a note while the list waits for keys; the next key takes
 // it away.
 void showListNote(ListView& list, const char* text);
+
+// Points the list at `count` (at least 1) new entries, for a list made
+// anew while it is shown: the cursor stays within them and on a full page
+// where there is one; the next draw shows them.
+void setListEntries(ListView& list, const char* const* items, int16_t count);

@@ -32,14 +32,7 @@ void fill(ReferenceTable table, int number, const std::vector<ReferenceSite>& si
     for (const std::string& line : Lines) LineTexts.push_back(line.c_str());
     Title = entryLabel(table, number) + " を指している項目: " + std::to_string(sites.size()) + " 件";
     ReferenceListView.title = Title.c_str();
-    ReferenceListView.items = LineTexts.data();
-    ReferenceListView.count = static_cast<int16_t>(LineTexts.size());
-    if (ReferenceListView.cursor >= ReferenceListView.count) {
-        ReferenceListView.cursor = static_cast<int16_t>(ReferenceListView.count - 1);
-    }
-    if (ReferenceListView.top > ReferenceListView.cursor) ReferenceListView.top = ReferenceListView.cursor;
-    ReferenceListView.shownTop = ReferenceListView.top;
-    ReferenceListView.shownCursor = ReferenceListView.cursor;
+    setListEntries(ReferenceListView, LineTexts.data(), static_cast<int16_t>(LineTexts.size()));
 }
 
 std::string noneNote(ReferenceTable table, int number) {

@@ -69,12 +69,7 @@ void fillHits(const std::vector<SearchHit>& hits) {
     formatShownText(typed, sizeof typed, LastText, sizeof LastText, TypedColumns);
     Title = std::string("「") + typed + "」を含む項目: " + std::to_string(Hits.size()) + " 件";
     SearchHitsView.title = Title.c_str();
-    SearchHitsView.items = HitTexts.data();
-    SearchHitsView.count = static_cast<int16_t>(HitTexts.size());
-    if (SearchHitsView.cursor >= SearchHitsView.count) SearchHitsView.cursor = static_cast<int16_t>(SearchHitsView.count - 1);
-    if (SearchHitsView.top > SearchHitsView.cursor) SearchHitsView.top = SearchHitsView.cursor;
-    SearchHitsView.shownTop = SearchHitsView.top;
-    SearchHitsView.shownCursor = SearchHitsView.cursor;
+    setListEntries(SearchHitsView, HitTexts.data(), static_cast<int16_t>(HitTexts.size()));
 }
 
 void openHit(const SearchHit& hit) {
