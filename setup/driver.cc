@@ -54,10 +54,11 @@ const char* const UnchangedHint = "変更はありません.";
 
 // Key lines: Escape in the main menu opens the exit dialogue; the dialogue
 // says whether there are unsaved changes and what each answer does, and
-// so does the save question, where "いいえ" and Escape leave unsaved.
+// so does the save question, where "いいえ" and Escape go back to the
+// dialogue with every edit kept.
 const char* const MainMenuKeyHint = "↑↓ 移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了";
 const char* const ExitAnswersHint = "  0 続ける  1 保存して終了  2 保存せず終了";
-const char* const SaveKeyHint = "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了";
+const char* const SaveKeyHint = "1 はい: 保存して終了  0 いいえ: 戻る  Esc 戻る";
 constexpr size_t HintBufferSize = 160;
 
 // The image of the configuration as loaded, to tell unsaved changes.
@@ -92,21 +93,29 @@ bool savedAtExit = false;
 
 // Runs the exit dialogue. Whether setup ends; `saveFailed` is the note
 // to show when the operator chose to save and the save was not done.
+// "いいえ" and Escape in the save question go back to the dialogue, its
+// cursor on "設定を保存して終了": only "設定を保存せず終了" leaves unsaved,
+// so that no run's edits are lost to a Return pressed once too often.
 bool runExitDialogue(const char*& saveFailed) {
     saveFailed = nullptr;
-    drawSelectionMenu(ExitMenu);
-    char hint[HintBufferSize];
-    std::snprintf(hint, sizeof hint, "%s%s", exitDialogueHint(), ExitAnswersHint);
-    setKeyHint(hint);
-    int16_t choice = selectFromMenu(ExitMenu);
-    if (choice == LeaveWithoutSaving) return true;
-    if (choice != SaveAndLeave) return false;
-    drawSelectionMenu(SaveMenu);
-    setKeyHint(SaveKeyHint);
-    if (selectFromMenu(SaveMenu) != SaveYes) return true;
-    if (saveConfigurationChecked(saveFailed) != 0) return false;
-    savedAtExit = true;
-    return true;
+    for (;;) {
+        drawSelectionMenu(ExitMenu);
+        char hint[HintBufferSize];
+        std::snprintf(hint, sizeof hint, "%s%s", exitDialogueHint(), ExitAnswersHint);
+        setKeyHint(hint);
+        int16_t choice = selectFromMenu(ExitMenu);
+        if (choice == LeaveWithoutSaving) return true;
+        if (choice != SaveAndLeave) return false;
+        drawSelectionMenu(SaveMenu);
+        setKeyHint(SaveKeyHint);
+        if (selectFromMenu(SaveMenu) != SaveYes) {
+            ExitMenu.cursor = ExitMenu.shownCursor = SaveAndLeave;
+            continue;
+        }
+        if (saveConfigurationChecked(saveFailed) != 0) return false;
+        savedAtExit = true;
+        return true;
+    }
 }
 
 }  // namespace

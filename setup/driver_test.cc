@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -268,7 +269,7 @@ TEST_F(Driver, KeyLinesSayWhatTheKeysAndAnswersDo) {
         {"main menu again", false, "\x1b\x1b", "Enter 決定  Esc 終了"},
         {"exit dialogue", true, "\x1b", "変更はありません.  0 続ける  1 保存して終了  2 保存せず終了"},
         {"exit dialogue after a change", true, "3\r\r4\r\x1b\x1b\x1b", "変更があります. 保存していません.  0 続ける"},
-        {"save question", true, "\x1b" "1\r", "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了"},
+        {"save question", true, "\x1b" "1\r", "1 はい: 保存して終了  0 いいえ: 戻る  Esc 戻る"},
         {"board list", true, "3\r", "PgUp PgDn 頁"},
     };
     for (const auto& c : cases) {
@@ -316,8 +317,9 @@ TEST_F(Driver, ExitDialogueSavesOnlyOnYes) {
         {SaveAndLeave, 0, true},
         {"\r" "1\r" "1\r", 0, true},           // Return on "終了"
         {LeaveWithoutSaving, 0, false},
-        {"\x1b" "1\r" "\x1b", 0, false},       // Escape in the save question ends unsaved
-        {"\x1b" "1\r" "\r", 0, false},         // "いいえ" too
+        {"\x1b" "1\r" "\x1b" "2\r", 0, false},  // Escape in the save question goes back
+        {"\x1b" "1\r" "\r" "2\r", 0, false},    // "いいえ" too
+        {"\x1b" "1\r" "\x1b", BrokenOff, false},
         {"\x1b\x1b" + LeaveWithoutSaving, 0, false},   // Escape goes back to the main menu
         {"\x1b\r" + SaveAndLeave, 0, true},            // and so does "継続"
         {"\x1b", BrokenOff, false},
@@ -337,6 +339,37 @@ TEST_F(Driver, ExitDialogueSavesOnlyOnYes) {
             EXPECT_TRUE(screen.functionKeyLine);
         }
         TearDown();
+    }
+}
+
+// "いいえ" and Escape in the save question go back to the exit dialogue, its
+// cursor on "設定を保存して終了", every edit kept: a Return pressed once too
+// often loses nothing, and saving afterwards writes the edit.
+TEST_F(Driver, SaveQuestionNeverThrowsTheEditsAway) {
+    const std::string toggleBoard1Read = "3\r" "\r" "4\r" "\x1b" "\x1b";
+    for (const char* no : {"\r", "0\r", "\x1b"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(no)));
+        dos.files.clear();
+        Session back = run(toggleBoard1Read + "\x1b" "1\r" + no);
+        EXPECT_EQ(back.status, BrokenOff);
+        EXPECT_FALSE(dos.files.count("ORBIT.CNF"));
+        EXPECT_TRUE(hasUnsavedChanges());
+        ScreenModel screen;
+        feedScreen(screen, back.output);
+        EXPECT_EQ(screenRow(screen, 3), "    設定を終了しますか？");
+        EXPECT_TRUE(screenSpanHas(screen, 6, 5, 6, CellAttribute::Highlight));
+        EXPECT_EQ(screenRow(screen, 10), "    選択番号[  １]");
+        TearDown();
+        SetUp();
+
+        Session saved = run(toggleBoard1Read + "\x1b" "1\r" + no + "\r" "1\r");
+        EXPECT_EQ(saved.status, 0);
+        ASSERT_TRUE(dos.files.count("ORBIT.CNF"));
+        std::string expected = freshDefaultsImage("Z:\\BBS");
+        expected[BoardsOffset + offsetof(BoardEntry, flags) + 1] ^= static_cast<char>(BoardRead >> 8);
+        EXPECT_TRUE(dos.files["ORBIT.CNF"] == expected);
+        TearDown();
+        SetUp();
     }
 }
 

@@ -60,8 +60,13 @@ keys Escape
 wait_row 3 "$ExitTitle"
 keys 1 Enter
 wait_row 3 "    設定を保存します."
-wait_row_like 25 "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了"
+wait_row_like 25 "1 はい: 保存して終了  0 いいえ: 戻る  Esc 戻る"
+# Escape in the save question goes back to the dialogue, its cursor on
+# "設定を保存して終了"; only "設定を保存せず終了" leaves unsaved.
 keys Escape
+wait_row 3 "$ExitTitle"
+wait_row 10 "    選択番号[  １]"
+keys 2 Enter
 wait_end
 [ "$status" = 0 ] || fail "key line run: status $status"
 [ -z "$(row 25)" ] || fail "key line left on row 25 after the run: '$(row 25)'"
