@@ -64,8 +64,14 @@ constexpr size_t HintBufferSize = 160;
 // The image of the configuration as loaded, to tell unsaved changes.
 char LoadedImage[ConfigFileSize];
 char NoteText[DirectoryBufferSize + 160];
-// The note about the loaded file, shown with the first main menu.
-const char* LoadNote = nullptr;
+// The notes of the start, in the order they are shown: about the loaded
+// file, then why a save would be refused. Each main menu drawn shows the
+// next ones that fit its note row together.
+constexpr int StartNoteCount = 2;
+const char* StartNotes[StartNoteCount] = {};
+// Between two notes that share the row.
+constexpr const char* NoteSeparator = "  ";
+constexpr size_t NoteLineSize = 2 * (DirectoryBufferSize + 160) + 8;
 // The key line of the first main menu.
 const char* FirstHint = nullptr;
 // Whether prepareSetup has run and runSetup is still to come.
@@ -90,6 +96,28 @@ void* obtainZeroed(size_t size) {
 }
 
 bool savedAtExit = false;
+
+// Shows the start notes still due on the main menu just drawn: the first,
+// and the next ones as long as they fit beside it.
+void showStartNotes(int& next) {
+    char line[NoteLineSize] = "";
+    size_t used = 0;
+    while (next < StartNoteCount) {
+        const char* note = StartNotes[next];
+        if (note == nullptr) {
+            ++next;
+            continue;
+        }
+        size_t length = std::strlen(note);
+        size_t needed = used == 0 ? length : used + std::strlen(NoteSeparator) + length;
+        if (used != 0 && needed > static_cast<size_t>(noteColumns())) break;
+        if (needed >= sizeof line) break;
+        std::snprintf(line + used, sizeof line - used, "%s%s", used == 0 ? "" : NoteSeparator, note);
+        used = needed;
+        ++next;
+    }
+    if (used != 0) showNote(line);
+}
 
 // Runs the exit dialogue. Whether setup ends; `saveFailed` is the note
 // to show when the operator chose to save and the save was not done.
@@ -249,9 +277,10 @@ int prepareSetup() {
     if (openConfiguration(fileSize) != 0) return 1;
     assembleConfigurationImage(Host, Menus, Boards, BoardIo, LoadedImage);
     // A short or long file is said on the main menu until its next full redraw.
-    LoadNote = loadedFileNote(fileSize);
+    StartNotes[0] = loadedFileNote(fileSize);
     // A restore from a killed run's journal is said before anything else.
-    if (startingNote() != nullptr) LoadNote = startingNote();
+    if (startingNote() != nullptr) StartNotes[0] = startingNote();
+    StartNotes[1] = unsaveableNote();
     // Without a file the first key line says so, and where a save puts it.
     FirstHint = fileSize < 0 ? missingFileHint() : MainMenuKeyHint;
     Prepared = true;
@@ -268,7 +297,7 @@ int runSetup() {
         }
     } locked;
     showBanner();
-    const char* note = LoadNote;
+    int nextNote = 0;
     const char* firstHint = FirstHint;
     prepareMenus();
 
@@ -278,12 +307,9 @@ int runSetup() {
             drawSelectionMenu(MainMenu);
             setKeyHint(firstHint);
             firstHint = MainMenuKeyHint;
+            showStartNotes(nextNote);
         }
         drawMain = true;
-        if (note != nullptr) {
-            showNote(note);
-            note = nullptr;
-        }
         switch (selectFromMenu(MainMenu)) {
         case ChooseHost: editHostEnvironment(); continue;
         case ChooseMenus: editMenus(); continue;

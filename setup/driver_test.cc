@@ -213,6 +213,78 @@ TEST_F(Driver, ShortOrLongFileIsSaidUntilTheNextFullRedraw) {
     }
 }
 
+// A save that its own checks would refuse is said at the start, with the
+// cause, in the main menu's note row; edits go on. With a damaged-file note
+// due too, that one comes first (they do not fit the row together) and
+// this one with the next drawing of the main menu.
+TEST_F(Driver, ARefusedSaveIsSaidAtTheStartWithItsCause) {
+    const std::string image = freshDefaultsImage("Z:\\OLD");
+    const struct {
+        const char* what;
+        bool file;
+        bool readOnly;
+        bool closedFolder;
+        const char* state;  // the state folder; "" for no usable home
+        const char* note;   // "" for none
+    } cases[] = {
+        {"a file that may be written", true, false, false, "STATE", ""},
+        {"no file, an open folder", false, false, false, "STATE", ""},
+        {"a read-only file", true, true, false, "STATE", "ORBIT.CNFに保存できません(アクセスが許可されていません)."},
+        {"no file, a closed folder", false, false, true, "STATE", "ORBIT.CNFに保存できません(アクセスが許可されていません)."},
+        {"a file in a closed folder: in place", true, false, true, "STATE", ""},
+        {"in place without a home for the journal", true, false, true, "",
+         "ORBIT.CNFに保存できません(保存前の内容の控えを置ける場所がありません)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dos.files.clear();
+        dos.readOnly.clear();
+        if (c.file) dos.files["ORBIT.CNF"] = image;
+        if (c.readOnly) dos.readOnly.insert("ORBIT.CNF");
+        dos.closedFolder = c.closedFolder;
+        dos.state = c.state;
+        const auto before = dos.files;
+        Session first = run("");
+        EXPECT_TRUE(dos.files == before);  // the look wrote nothing
+        ScreenModel screen;
+        feedScreen(screen, first.output);
+        EXPECT_EQ(screenRow(screen, 3), "    設定する項目を選択して下さい.");
+        EXPECT_EQ(screenRow(screen, 25), c.note[0] ? std::string("    ") + c.note : "");
+        if (c.note[0]) {
+            EXPECT_TRUE(screenSpanHas(screen, 25, 5, 20, CellAttribute::Red));
+        }
+        TearDown();
+        SetUp();
+    }
+    dos.closedFolder = false;
+    dos.state = "STATE";
+
+    // A damaged file that may not be written: the damage first, the refusal
+    // with the next main menu, then nothing; the edits go on.
+    dos.files.clear();
+    dos.readOnly.clear();
+    dos.files["ORBIT.CNF"] = image.substr(0, 20000);
+    dos.readOnly.insert("ORBIT.CNF");
+    const std::string intoHostAndBack = "1\r\x1b";
+    const char* const expected[] = {"    ORBIT.CNFが不完全です(20000バイト). 残りは初期値です.",
+                                    "    ORBIT.CNFに保存できません(アクセスが許可されていません).", ""};
+    for (int draws = 0; draws < 3; ++draws) {
+        SCOPED_TRACE(draws);
+        std::string keys;
+        for (int i = 0; i < draws; ++i) keys += intoHostAndBack;
+        ScreenModel screen;
+        feedScreen(screen, run(keys).output);
+        EXPECT_EQ(screenRow(screen, 25), expected[draws]);
+        TearDown();
+        SetUp();
+    }
+    Session saving = run("3\r\r4\r\x1b\x1b" + SaveAndLeave);
+    ScreenModel afterSave;
+    feedScreen(afterSave, saving.output);
+    EXPECT_EQ(screenRow(afterSave, 25), "    設定を保存できませんでした(アクセスが許可されていません).");
+    EXPECT_TRUE(hasUnsavedChanges());
+}
+
 TEST_F(Driver, MissingFileHintSaysWhereTheSaveCreatesIt) {
     const struct {
         const char* directory;
@@ -393,12 +465,13 @@ TEST_F(Driver, FailedSaveIsReportedAndSetupGoesOn) {
     Session failed = run(SaveAndLeave);
     EXPECT_EQ(failed.status, BrokenOff);
     EXPECT_FALSE(dos.files.count("ORBIT.CNF"));
+    // The cause in convert's words (the fake file layer fails with EIO).
     EXPECT_TRUE(failed.output.ends_with(
-        "\x1b[25;5H\x1b[31m設定を保存できませんでした.\x1b[0m"));
+        "\x1b[25;5H\x1b[31m設定を保存できませんでした(入出力エラーです).\x1b[0m"));
     ScreenModel screen;
     feedScreen(screen, failed.output);
     EXPECT_EQ(screenRow(screen, 3), "    設定する項目を選択して下さい.");
-    EXPECT_EQ(screenRow(screen, 25), "    設定を保存できませんでした.");
+    EXPECT_EQ(screenRow(screen, 25), "    設定を保存できませんでした(入出力エラーです).");
     EXPECT_TRUE(screenSpanHas(screen, 25, 5, 27, CellAttribute::Red));
     TearDown();
 

@@ -43,7 +43,10 @@ MainTitle="    設定する項目を選択して下さい."
 ExitTitle="    設定を終了しますか？"
 BoardTitle="    電子掲示板を選択して下さい."
 MainHint="*移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了"
-SaveFailed="    設定を保存できませんでした."
+# Where every save fails (see start_run), setup says so at the start, with
+# the cause, and a failed save names it in convert's words.
+Unsaveable="    ORBIT.CNFに保存できません(ファイルがありません)."
+SaveFailed="    設定を保存できませんでした(ファイルがありません)."
 
 # 80 x 25: the key line names the keys of what is on screen; the first one
 # says that there is no ORBIT.CNF yet.
@@ -115,6 +118,7 @@ wait_end
 # A note takes the key line's place on row 25 until the next full redraw.
 start_run 80 25 now unsavable
 wait_row 3 "$MainTitle"
+wait_row 25 "$Unsaveable"
 keys Escape
 wait_row 3 "$ExitTitle"
 keys 1 Enter 1 Enter
@@ -142,6 +146,7 @@ wait_end
 start_run 80 24 now unsavable
 wait_row 3 "$MainTitle"
 wait_row 11 "    選択番号[  ０]"
+wait_row 9 "$Unsaveable"
 [ -z "$(row 24)" ] || fail "24 rows: row 24 is '$(row 24)'"
 keys 3 Enter
 wait_row 3 "$BoardTitle"
