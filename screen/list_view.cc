@@ -214,7 +214,7 @@ int16_t selectFromList(ListView& list) {
             list.cursor = 0;
         } else if (key == KeyEnd) {
             list.cursor = static_cast<int16_t>(list.count - 1);
-        } else if (key == KeyBackspace || key == KeyPageUp) {
+        } else if (key == KeyBackspace || key == KeyLeft || key == KeyPageUp) {
             list.cursor = list.cursor - PageLines > 0 ? static_cast<int16_t>(list.cursor - PageLines) : 0;
             list.top = list.cursor;
         } else if (key == KeyRight || key == KeyPageDown) {
