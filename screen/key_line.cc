@@ -10,6 +10,8 @@ const char* const ListKeyHint =
     "↑↓ 移動  ←→ PgUp PgDn 頁  Home End  0-9 番号  / 検索  Enter 決定  Esc 戻る";
 const char* const TextFieldKeyHint = "文字を入力  Enter 確定  Esc 取消  BS ← 削除";
 const char* const NumberFieldKeyHint = "0-9 数字  Enter 確定  Esc 取消  BS ← 削除";
+const char* const TextLineKeyHint = "←→ Home End 移動  BS Del ^U ^K ^W 削除  Enter 確定  Esc 取消";
+const char* const NumberLineKeyHint = "0-9 数字(最初は置き換え)  ←→ 移動  BS Del 削除  Enter 確定  Esc 取消";
 
 namespace {
 

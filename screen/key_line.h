@@ -14,6 +14,9 @@ constexpr int KeyHintColumns = 79;
 extern const char* const ListKeyHint;
 extern const char* const TextFieldKeyHint;
 extern const char* const NumberFieldKeyHint;
+// Hints of the line editors that the terminal's keys drive.
+extern const char* const TextLineKeyHint;
+extern const char* const NumberLineKeyHint;
 
 // Sets the hint shown from the next key wait on: CP932 text of at most
 // KeyHintColumns columns, "" for an empty key line.

@@ -95,6 +95,12 @@ void runSequence(Pc98Screen& screen, const std::string& parameters, char final) 
         else if (parameters == "42" || parameters == "7;32") screen.attribute = Pc98Attribute::Green;
         else if (parameters == "47") screen.attribute = Pc98Attribute::White;
         else if (parameters == "31") screen.attribute = Pc98Attribute::Red;
+    } else if (final == 's' && parameters.empty()) {
+        screen.savedRow = screen.row;
+        screen.savedColumn = screen.column;
+    } else if (final == 'u' && parameters.empty()) {
+        screen.row = screen.savedRow;
+        screen.column = screen.savedColumn;
     } else if (parameters == ">5") {
         if (final == 'h') screen.cursorVisible = false;
         else if (final == 'l') screen.cursorVisible = true;

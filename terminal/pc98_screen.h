@@ -34,6 +34,8 @@ struct Pc98Screen {
     Pc98Cell cells[Pc98Rows][Pc98Columns];
     int row = 0;                 // cursor, 0-based
     int column = 0;              // cursor, 0-based; 80 after the last column
+    int savedRow = 0;            // where "\x1b[s" saved the cursor, "\x1b[u" puts it back
+    int savedColumn = 0;
     bool cursorVisible = true;   // "\x1b[>5l" shows, "\x1b[>5h" hides
     Pc98Attribute attribute = Pc98Attribute::Normal;
     std::string sequence;        // an escape sequence still arriving

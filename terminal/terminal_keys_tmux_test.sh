@@ -96,7 +96,7 @@ wait_row 5 "  21 ----<未定義>----"
 keys Enter
 wait_row 3 "    電子掲示板設定"
 keys 1 Enter
-wait_row_like 25 "文字を入力  Enter 確定  Esc 取消  BS * 削除"
+wait_row_like 25 "*Home End 移動  BS Del ^U ^K ^W 削除  Enter 確定  Esc 取消"
 # Alt with a letter is ignored whole; it does not cancel the field as
 # Escape does.
 tmx send-keys -t run -l "ab"
