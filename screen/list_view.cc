@@ -19,7 +19,9 @@ namespace {
 constexpr int16_t TitleColumn = 4;
 constexpr int16_t TitleRow = 2;
 constexpr int16_t FirstPageRow = 4;
-constexpr size_t PageBufferSize = FastWriteLimit;
+// The page as the PC-98 writes it fits one fast write; the marks of a
+// terminal's screen may take it beyond, and it then goes in two.
+constexpr size_t PageBufferSize = 2 * FastWriteLimit;
 constexpr size_t LineBufferSize = 256;
 // Columns of an entry text: the row less the number and its blank, and less
 // the last column, so that the line break after it never follows a wrap.
@@ -43,14 +45,26 @@ void formatEntryText(const ListView& list, int16_t n, char* out, size_t size) {
     }
 }
 
+// Whether entry n's record differs from what was loaded, where the screen
+// can show it.
+bool entryMarked(const ListView& list, int16_t n) {
+    if (list.records == nullptr || !screenOnTerminal()) return false;
+    size_t at = static_cast<size_t>(n) * list.recordSize;
+    return std::memcmp(static_cast<const char*>(list.records) + at,
+                       static_cast<const char*>(list.loadedRecords) + at, list.recordSize) != 0;
+}
+
 // Formats the line of entry n into `buffer`; `ending` follows the text.
 // The number of bytes formatted, cut to what the buffer holds.
 size_t formatPageLine(const ListView& list, int16_t n, const char* ending, char* buffer, size_t size) {
     char text[LineBufferSize];
     formatEntryText(list, n, text, sizeof text);
-    // Both formats stand in the call, where the compiler checks them.
-    int length = std::snprintf(buffer, size, n == list.cursor ? "%4d \x1b[42m%s\x1b[0m%s" : "%4d %s%s",
-                               n + 1, text, ending);
+    // The formats stand in the call, where the compiler checks them.
+    bool marked = entryMarked(list, n);
+    int length = n == list.cursor
+                     ? std::snprintf(buffer, size, marked ? "%4d \x1b[42m\x1b[4m%s\x1b[0m%s" : "%4d \x1b[42m%s\x1b[0m%s",
+                                     n + 1, text, ending)
+                     : std::snprintf(buffer, size, marked ? "%4d \x1b[4m%s\x1b[0m%s" : "%4d %s%s", n + 1, text, ending);
     if (length < 0) return 0;
     return static_cast<size_t>(length) < size ? static_cast<size_t>(length) : size - 1;
 }
@@ -168,6 +182,15 @@ void initListView(ListView& list, const char* title, const char* header, const c
     list.cursor = 0;
     list.shownCursor = 0;
     list.itemSize = 0;
+    list.records = nullptr;
+    list.loadedRecords = nullptr;
+    list.recordSize = 0;
+    list.noteShown = false;
+}
+
+void showListNote(ListView& list, const char* text) {
+    showNote(text);
+    list.noteShown = true;
 }
 
 void drawListView(ListView& list) {
@@ -191,13 +214,12 @@ void drawListView(ListView& list) {
 
 int16_t selectFromList(ListView& list) {
     TypedNumber typed;
-    bool noteShown = false;
     for (;;) {
         int16_t key = readKey();
         if (key == 0) continue;
-        if (noteShown) {
+        if (list.noteShown) {
             takeNoteAway(list);
-            noteShown = false;
+            list.noteShown = false;
         }
         if (key >= '0' && key <= '9') {
             takeDigit(list, typed, key);
@@ -205,7 +227,7 @@ int16_t selectFromList(ListView& list) {
             typed.value = 0;
         }
         if (key == '/') {
-            noteShown = searchList(list);
+            list.noteShown = searchList(list);
         } else if (key == KeyUp) {
             if (list.cursor != 0) --list.cursor;
         } else if (key == KeyDown) {
@@ -246,6 +268,18 @@ void updateListView(ListView& list) {
             used += formatPageLine(list, static_cast<int16_t>(list.top + k), "\r\n", page + used,
                                    sizeof page - used);
         if (used >= 2 && std::strcmp(page + used - 2, "\r\n") == 0) page[used - 2] = '\0';
+        used = std::strlen(page);
+        if (used >= FastWriteLimit) {
+            // Marked lines on a terminal: the first half of the page, then the rest.
+            size_t half = used / 2;
+            while (half < used && page[half] != '\n') ++half;
+            char rest[PageBufferSize];
+            std::memcpy(rest, page + half + 1, used - half);
+            page[half + 1] = '\0';
+            writeConsoleFast(page);
+            writeConsoleFast(rest);
+            return;
+        }
         writeConsoleFast(page);
         return;
     }

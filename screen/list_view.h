@@ -21,6 +21,14 @@ struct ListView {
     // Bytes of the configuration field each entry points into, shown
     // bounded and made harmless; 0 for texts of the program.
     size_t itemSize;
+    // The record of each entry and its bytes as loaded, recordSize bytes
+    // apart: an entry whose record differs is shown underlined on a
+    // terminal's screen. Null records: no marks.
+    const void* records;
+    const void* loadedRecords;
+    size_t recordSize;
+    // A note stands on the note row, taken away at the next key.
+    bool noteShown;
 };
 
 // Typed digits jump to an entry number when they follow each other within
@@ -47,3 +55,7 @@ int16_t selectFromList(ListView& list);
 // Shows the moved cursor: the whole page in one write when the page moved,
 // else the two lines whose highlight changed.
 void updateListView(ListView& list);
+
+// Shows `text` as a note while the list waits for keys; the next key takes
+// it away.
+void showListNote(ListView& list, const char* text);

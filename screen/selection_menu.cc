@@ -48,6 +48,7 @@ void initSelectionMenu(SelectionMenu& menu, const char* title, const char* const
         menu.items[i] = items[i];
         menu.values[i] = nullptr;
         menu.valueSizes[i] = 0;
+        menu.marked[i] = false;
         if (items[i] == nullptr) break;
         ++count;
     }
@@ -55,6 +56,7 @@ void initSelectionMenu(SelectionMenu& menu, const char* title, const char* const
         menu.items[i] = nullptr;
         menu.values[i] = nullptr;
         menu.valueSizes[i] = 0;
+        menu.marked[i] = false;
     }
     menu.title = title;
     menu.count = count;
@@ -84,7 +86,8 @@ void drawSelectionMenu(SelectionMenu& menu) {
             moveTo(ValueColumn, static_cast<int16_t>(i + FirstItemRow));
             char shown[ValueBufferSize];
             formatShownText(shown, sizeof shown, menu.values[i], menu.valueSizes[i], ValueTextColumns);
-            consolePrint("[%s]", shown);
+            if (menu.marked[i] && screenOnTerminal()) consolePrint("[\x1b[4m%s\x1b[0m]", shown);
+            else consolePrint("[%s]", shown);
         }
     }
     printHighlight(menu);

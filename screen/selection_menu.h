@@ -24,6 +24,9 @@ struct SelectionMenu {
     // Bytes of the configuration field that a value points into, which the
     // menu shows bounded and made harmless; 0 for a text of the program.
     size_t valueSizes[MaxMenuItems];
+    // Values that differ from what was loaded, set by the screens before a
+    // draw: a terminal's screen shows them underlined.
+    bool marked[MaxMenuItems];
     int16_t count;                     // items shown; callers may lower it
     int16_t cursor;                    // current item
     int16_t shownCursor;               // item whose label is highlighted on screen

@@ -1,6 +1,8 @@
 #include "setup/board_screens.h"
 
+#include "setup/change_marks.h"
 #include "setup/field_edit.h"
+#include "setup/loaded_state.h"
 #include "setup/host_screens.h"
 #include "setup/setup_config.h"
 #include "setup/value_texts.h"
@@ -41,7 +43,11 @@ void showBoard(const BoardEntry& board) {
     pointValueAtField(BoardMenu, PathItem, boardPathOf(board.pathNumber), PathSize);
     for (int f = 0; f < FlagItemCount; ++f) {
         BoardMenu.values[FirstFlagItem + f] = (board.flags & FlagBits[f]) ? AllowedText : RefusedText;
+        markBits(BoardMenu, static_cast<int16_t>(FirstFlagItem + f), &board.flags, FlagBits[f]);
     }
+    markField(BoardMenu, NameItem, board.name, sizeof board.name);
+    markField(BoardMenu, FileNameItem, board.fileName, sizeof board.fileName);
+    markField(BoardMenu, PathItem, &board.pathNumber, sizeof board.pathNumber);
 }
 
 void choosePath(BoardEntry& board) {
@@ -80,6 +86,9 @@ void prepareBoardMenus() {
                  "Num. ----<電子掲示板名>--------------------------------------------------------",
                  BoardNames, MaxBoards);
     BoardListView.itemSize = sizeof(BoardEntry::name);
+    BoardListView.records = Boards;
+    BoardListView.loadedRecords = loadedImage() + BoardsOffset;
+    BoardListView.recordSize = sizeof(BoardEntry);
     for (int i = 0; i < MaxBoards; ++i) BoardNames[i] = Boards[i].name;
 }
 

@@ -1,4 +1,5 @@
 // One line: its speed, its connection and its modem command.
+#include "setup/change_marks.h"
 #include "setup/host_screens.h"
 #include "setup/setup_config.h"
 #include "setup/value_texts.h"
@@ -25,10 +26,14 @@ void showChannel(const LineConfig& line) {
     ChannelMenu.values[ConnectionItem] = connectionNameOf(line.connection);
     pointValueAtField(ChannelMenu, ModemCommandItem, modemCommandOf(line.modemCommand), PathSize);
     ChannelMenu.count = line.connection == Modem ? ModemLineItems : CrossCableLineItems;
+    markField(ChannelMenu, BaudItem, &line.baudIndex, sizeof line.baudIndex);
+    markField(ChannelMenu, ConnectionItem, &line.connection, sizeof line.connection);
+    markField(ChannelMenu, ModemCommandItem, &line.modemCommand, sizeof line.modemCommand);
 }
 
 void chooseBaud(int16_t lineNumber, LineConfig& line) {
     BaudMenu.values[0] = baudNameOf(line.baudIndex);
+    markField(BaudMenu, 0, &line.baudIndex, sizeof line.baudIndex);
     BaudMenu.count = lineNumber == 0 ? FirstLineBaudItems : OtherLineBaudItems;
     // A faster speed last chosen for another line must be neither
     // highlighted nor chosen here.

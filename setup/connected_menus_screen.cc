@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "screen/note.h"
+#include "setup/change_marks.h"
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
@@ -31,6 +32,7 @@ void remakeSlotTexts(const MenuEntry& entry) {
                                sizeof Menus[number - 1].name);
         }
         ConnectedMenusMenu.values[slot + 1] = SlotTexts[slot];
+        markField(ConnectedMenusMenu, static_cast<int16_t>(slot + 1), &entry.params[slot], sizeof entry.params[slot]);
     }
 }
 

@@ -8,8 +8,10 @@
 #include "screen/keys.h"
 #include "screen/note.h"
 #include "setup/board_screens.h"
+#include "setup/change_list.h"
 #include "setup/config_guard.h"
 #include "setup/host_screens.h"
+#include "setup/loaded_state.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
 #include "store/config_file.h"
@@ -61,8 +63,6 @@ const char* const ExitAnswersHint = "  0 続ける  1 保存して終了  2 保�
 const char* const SaveKeyHint = "1 はい: 保存して終了  0 いいえ: 戻る  Esc 戻る";
 constexpr size_t HintBufferSize = 160;
 
-// The image of the configuration as loaded, to tell unsaved changes.
-char LoadedImage[ConfigFileSize];
 char NoteText[DirectoryBufferSize + 160];
 // The notes of the start, in the order they are shown: about the loaded
 // file, then why a save would be refused. Each main menu drawn shows the
@@ -128,6 +128,7 @@ bool runExitDialogue(const char*& saveFailed) {
     saveFailed = nullptr;
     for (;;) {
         drawSelectionMenu(ExitMenu);
+        showChangeList(ExitMenu);
         char hint[HintBufferSize];
         std::snprintf(hint, sizeof hint, "%s%s", exitDialogueHint(), ExitAnswersHint);
         setKeyHint(hint);
@@ -135,6 +136,7 @@ bool runExitDialogue(const char*& saveFailed) {
         if (choice == LeaveWithoutSaving) return true;
         if (choice != SaveAndLeave) return false;
         drawSelectionMenu(SaveMenu);
+        showChangeList(SaveMenu);
         setKeyHint(SaveKeyHint);
         if (selectFromMenu(SaveMenu) != SaveYes) {
             ExitMenu.cursor = ExitMenu.shownCursor = SaveAndLeave;
@@ -151,7 +153,7 @@ bool runExitDialogue(const char*& saveFailed) {
 bool hasUnsavedChanges() {
     static char present[ConfigFileSize];
     assembleConfigurationImage(Host, Menus, Boards, BoardIo, present);
-    return std::memcmp(present, LoadedImage, ConfigFileSize) != 0;
+    return std::memcmp(present, loadedImage(), ConfigFileSize) != 0;
 }
 
 const char* exitDialogueHint() { return hasUnsavedChanges() ? ChangedHint : UnchangedHint; }
@@ -275,7 +277,7 @@ int prepareSetup() {
     // taken as they are: every screen shows its text fields bounded.
     int64_t fileSize = -1;
     if (openConfiguration(fileSize) != 0) return 1;
-    assembleConfigurationImage(Host, Menus, Boards, BoardIo, LoadedImage);
+    rememberLoadedConfiguration();
     // A short or long file is said on the main menu until its next full redraw.
     StartNotes[0] = loadedFileNote(fileSize);
     // A restore from a killed run's journal is said before anything else.

@@ -1,6 +1,7 @@
 // The number of lines in use and the list of lines.
 #include <cstdio>
 
+#include "setup/change_marks.h"
 #include "setup/field_edit.h"
 #include "setup/host_screens.h"
 #include "setup/setup_config.h"
@@ -32,6 +33,11 @@ void showLinesInUse() {
     LineMenu.count = static_cast<int16_t>(FirstLineItem + lines);
 }
 
+void markLines() {
+    markField(LineMenu, LineCountItem, &Host.lineCount, sizeof Host.lineCount);
+    for (int16_t i = 0; i < MaxLines; ++i) markField(LineMenu, FirstLineItem + i, &Host.lines[i], sizeof Host.lines[i]);
+}
+
 }  // namespace
 
 void editLines() {
@@ -42,6 +48,7 @@ void editLines() {
     formatLineCountText();
     LineMenu.values[LineCountItem] = LineCountText;
     showLinesInUse();
+    markLines();
     drawSelectionMenu(LineMenu);
     for (;;) {
         int16_t choice = selectFromMenu(LineMenu);
@@ -56,6 +63,7 @@ void editLines() {
         } else {
             editChannel(static_cast<int16_t>(choice - FirstLineItem));
         }
+        markLines();
         drawSelectionMenu(LineMenu);
     }
 }

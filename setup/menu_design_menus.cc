@@ -3,6 +3,7 @@
 
 #include "screen/keys.h"
 #include "screen/shown_text.h"
+#include "setup/loaded_state.h"
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
@@ -82,6 +83,9 @@ void prepareMenuDesignMenus() {
     initListView(FunctionListView, FunctionListTitle, FunctionListHeader, FunctionNames,
                  FunctionCount);
     MenuListView.itemSize = sizeof(MenuEntry::name);
+    MenuListView.records = Menus;
+    MenuListView.loadedRecords = loadedImage() + MenusOffset;
+    MenuListView.recordSize = sizeof(MenuEntry);
     for (int i = 0; i < MaxMenus; ++i) MenuNameItems[i] = Menus[i].name;
 }
 

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "setup/change_marks.h"
 #include "setup/field_edit.h"
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
@@ -72,14 +73,22 @@ void pointFormValues(SelectionMenu& form, MenuEntry& entry) {
     form.values[ItemFunction] = functionText(entry.functionCode);
     form.values[ItemRestriction] = restrictionText(entry.restriction);
     form.values[ItemReturnMenu] = ReturnText;
+    markField(form, ItemName, entry.name, sizeof entry.name);
+    markField(form, ItemJumpCode, entry.jumpCode, sizeof entry.jumpCode);
+    markField(form, ItemFunction, &entry.functionCode, sizeof entry.functionCode);
+    markField(form, ItemRestriction, &entry.restriction, sizeof entry.restriction);
+    markField(form, ItemReturnMenu, &entry.returnMenu, sizeof entry.returnMenu);
+    form.marked[ItemParameter] = false;
     switch (entry.functionCode) {
         case FunctionBoard:
+            markField(form, ItemParameter, &entry.params[0], sizeof entry.params[0]);
             remakeBoardText(entry);
             pointValueAtText(form, ItemParameter, BoardText);
             break;
         case FunctionShowFile:
         case FunctionMailTo:
         case FunctionLogFile:
+            markField(form, ItemParameter, entry.textParam, sizeof entry.textParam);
             pointValueAtField(form, ItemParameter, entry.textParam, sizeof entry.textParam);
             break;
         default:

@@ -1,4 +1,5 @@
 // The storage paths and the board paths.
+#include "setup/change_marks.h"
 #include "setup/field_edit.h"
 #include "setup/host_screens.h"
 #include "setup/setup_config.h"
@@ -22,14 +23,25 @@ char* pathOfItem(int16_t item) {
 }  // namespace
 
 void pointBoardPathValues() {
-    for (int16_t k = 1; k <= MaxBoardPaths; ++k)
+    for (int16_t k = 1; k <= MaxBoardPaths; ++k) {
         pointValueAtField(BoardPathMenu, k, Host.boardPaths[k - 1], PathSize);
+        markField(BoardPathMenu, k, Host.boardPaths[k - 1], PathSize);
+    }
 }
 
-void editPaths() {
+namespace {
+
+void pointPathValues() {
     for (int16_t item = FirstPathItem; item < FirstPathItem + PathItemCount; ++item) {
         pointValueAtField(PathMenu, item, pathOfItem(item), PathSize);
+        markField(PathMenu, item, pathOfItem(item), PathSize);
     }
+}
+
+}  // namespace
+
+void editPaths() {
+    pointPathValues();
     drawSelectionMenu(PathMenu);
     for (;;) {
         int16_t choice = selectFromMenu(PathMenu);
@@ -42,6 +54,7 @@ void editPaths() {
             // Paths are upper-case whether the edit was committed or not.
             upperCaseAscii(field, PathSize);
         }
+        pointPathValues();
         drawSelectionMenu(PathMenu);
     }
 }
@@ -55,6 +68,7 @@ void editBoardPaths() {
         char* field = Host.boardPaths[choice - 1];
         editTextField(choice, field, PathSize, PathEditWidth);
         upperCaseAscii(field, PathSize);
+        pointBoardPathValues();
         drawSelectionMenu(BoardPathMenu);
     }
 }
