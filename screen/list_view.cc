@@ -150,7 +150,7 @@ bool searchList(ListView& list) {
     editFieldText(typed, sizeof typed, SearchWidth,
                   static_cast<int16_t>(ScreenColumns - NoteColumn - SearchPromptColumns - 1), &committed);
     takeNoteAway(list);
-    setKeyHint(ListKeyHint);
+    setKeyHint(list.undoKey ? ListUndoKeyHint : ListKeyHint);
     if (!committed) return false;
     if (typed[0] != '\0') std::memcpy(LastSearch, typed, sizeof LastSearch);
     size_t length = std::strlen(LastSearch);
@@ -186,6 +186,7 @@ void initListView(ListView& list, const char* title, const char* header, const c
     list.loadedRecords = nullptr;
     list.recordSize = 0;
     list.noteShown = false;
+    list.undoKey = false;
 }
 
 void showListNote(ListView& list, const char* text) {
@@ -206,7 +207,7 @@ void drawListView(ListView& list) {
         formatPageLine(list, static_cast<int16_t>(list.top + k), "\r\n", line, sizeof line);
         writeConsoleFast(line);
     }
-    setKeyHint(ListKeyHint);
+    setKeyHint(list.undoKey ? ListUndoKeyHint : ListKeyHint);
     // The page fills every row a terminal of 24 rows has: a note goes over
     // its last line.
     placeNotesAt(FirstPageRow + PageLines - 1);
@@ -248,6 +249,8 @@ int16_t selectFromList(ListView& list) {
             return list.cursor;
         } else if (key == KeyEscape) {
             return -1;
+        } else if (key == UndoKey && list.undoKey) {
+            return UndoChosen;
         }
         if (list.cursor == list.shownCursor) continue;
         if (list.top > list.cursor) list.top = list.cursor;

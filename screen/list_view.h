@@ -29,6 +29,9 @@ struct ListView {
     size_t recordSize;
     // A note stands on the note row, taken away at the next key.
     bool noteShown;
+    // "u" returns UndoChosen (where the list edits its entries, not where
+    // it only chooses one); set by the caller, false after initListView.
+    bool undoKey;
 };
 
 // Typed digits jump to an entry number when they follow each other within
@@ -45,7 +48,8 @@ void initListView(ListView& list, const char* title, const char* header, const c
 // Draws title, header and the page at top.
 void drawListView(ListView& list);
 
-// Runs the key loop: the chosen index on Return, -1 on Escape. Besides the
+// Runs the key loop: the chosen index on Return, -1 on Escape, UndoChosen
+// on "u" where undoKey is set (the cursor on the entry). Besides the
 // line and page keys, digits move the cursor to the entry of the number
 // typed so far, and "/" asks on the note row for a text and moves the
 // cursor to the next entry whose name holds it ("/" and Return at once:

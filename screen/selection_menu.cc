@@ -59,6 +59,7 @@ void initSelectionMenu(SelectionMenu& menu, const char* title, const char* const
         menu.marked[i] = false;
     }
     menu.title = title;
+    menu.undoKey = false;
     menu.count = count;
     menu.cursor = 0;
     menu.shownCursor = 0;
@@ -91,7 +92,7 @@ void drawSelectionMenu(SelectionMenu& menu) {
         }
     }
     printHighlight(menu);
-    setMenuKeyHint(menu.count);
+    setMenuKeyHint(menu.count, menu.undoKey);
     // The first row below the items stays empty: a note finds room there.
     placeNotesAt(static_cast<int16_t>(menu.count + FirstItemRow));
 }
@@ -114,6 +115,8 @@ int16_t selectFromMenu(SelectionMenu& menu) {
             if (menu.count > 0) menu.cursor = static_cast<int16_t>(menu.count - 1);
         } else if (key == KeyReturn) {
             return menu.cursor;
+        } else if (key == UndoKey && menu.undoKey) {
+            return UndoChosen;
         } else if (key == KeyEscape) {
             menu.cursor = 0;
             menu.shownCursor = 0;

@@ -2,6 +2,7 @@
 #include "setup/change_marks.h"
 #include "setup/host_screens.h"
 #include "setup/setup_config.h"
+#include "setup/undo.h"
 #include "setup/value_texts.h"
 
 namespace {
@@ -60,6 +61,17 @@ void editBoardIo() {
     drawSelectionMenu(BoardIoMenu);
     for (;;) {
         int16_t choice = selectFromMenu(BoardIoMenu);
+        if (choice == UndoChosen) {
+            int16_t item = BoardIoMenu.cursor;
+            UndoSpan span{nullptr, 0};
+            if (item == InterruptItem) span = {&BoardIo.interruptChoice, sizeof BoardIo.interruptChoice};
+            else if (item == AddressItem) span = {&BoardIo.ioBase, sizeof BoardIo.ioBase};
+            if (span.field != nullptr && undoValue(BoardIoMenu.items[item], &span, 1)) {
+                pointBoardIoValues();
+                drawSelectionMenu(BoardIoMenu);
+            }
+            continue;
+        }
         if (choice == 0) return;
         if (choice == InterruptItem) chooseInterrupt();
         else if (choice == AddressItem) stepAddress();

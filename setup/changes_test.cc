@@ -19,6 +19,7 @@ namespace {
 struct Session {
     std::string output;
     ScreenModel screen;
+    bool unsaved = false;  // the configuration differs from what was loaded
 };
 
 struct Changes : testing::Test {
@@ -48,6 +49,7 @@ struct Changes : testing::Test {
         }
         EXPECT_TRUE(console.keysUsedUp());
         Session result;
+        result.unsaved = hasUnsavedChanges();
         result.output = console.output;
         result.screen.terminalFace = terminal;
         feedScreen(result.screen, result.output);
@@ -62,6 +64,12 @@ const std::string Board1Form = "3\r\r";               // boards, board 1
 const std::string ToggleRead = "4\r";                 // in the board form
 const std::string NameMenu3 = "2\r\n\n\r1\rX\r";       // menus, menu 3, its name typed
 const std::string Back = "\x1b";
+
+// The value column of menu item `item`: from column 41 of its row.
+std::string valueColumnText(const ScreenModel& screen, int item) {
+    std::string row = screenRow(screen, item + 5);
+    return row.size() > 40 ? row.substr(40) : std::string();
+}
 
 TEST_F(Changes, AChangedValueIsMarkedOnATerminalOnly) {
     Session form = run(Board1Form + ToggleRead, true);
@@ -115,6 +123,113 @@ TEST_F(Changes, TheExitDialogueListsTheChangesOnATerminal) {
     // Nothing listed on the raw face.
     Session raw = run(Board1Form + ToggleRead + Back + Back + Back, false);
     EXPECT_EQ(screenRow(raw.screen, 12), "");
+}
+
+// "u" in the board list and the menu list opened from the main menu: a
+// question naming the entry; "はい" takes it back to what was loaded,
+// "いいえ" and Escape keep it. Both faces.
+TEST_F(Changes, UInAListTakesAnEntryBackAfterAQuestion) {
+    for (bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "terminal" : "raw");
+        // Board 1 named and its reading flag toggled, back to the list, "u".
+        const std::string edited = "3\r\r1\rNEWS\r4\r\x1b";
+        Session asked = run(edited + "u", terminal);
+        EXPECT_EQ(screenRow(asked.screen, 3), "    電子掲示板1「NEWS」を読み込んだ時に戻しますか？");
+        EXPECT_EQ(screenRow(asked.screen, 5), "    [  ０] いいえ");
+        EXPECT_EQ(screenRow(asked.screen, 6), "    [  １] はい");
+        EXPECT_TRUE(screenSpanHas(asked.screen, 5, 5, 6, CellAttribute::Highlight));  // it opens on いいえ
+
+        for (const char* no : {"\r", "\x1b", "0\r"}) {
+            Session kept = run(edited + "u" + no, terminal);
+            EXPECT_EQ(screenRow(kept.screen, 3), "    電子掲示板を選択して下さい.");
+            EXPECT_EQ(screenRow(kept.screen, 5), "   1 NEWS");
+            EXPECT_TRUE(kept.unsaved);
+        }
+        Session undone = run(edited + "u1\r", terminal);
+        EXPECT_EQ(screenRow(undone.screen, 3), "    電子掲示板を選択して下さい.");
+        EXPECT_EQ(screenRow(undone.screen, 5), "   1 ----<未定義>----");
+        EXPECT_FALSE(undone.unsaved);
+
+        // An entry as loaded: a note, no question; the list goes on.
+        Session same = run("3\r\nu", terminal);
+        EXPECT_EQ(screenRow(same.screen, 3), "    電子掲示板を選択して下さい.");
+        EXPECT_EQ(screenRow(same.screen, 25), "    電子掲示板2「」は読み込んだ時のままです.");
+
+        // The menu list likewise, named by the menu's name.
+        Session menu = run(NameMenu3 + Back + "u", terminal);
+        EXPECT_EQ(screenRow(menu.screen, 3), "    メニュー3「X」を読み込んだ時に戻しますか？");
+    }
+    // "Loaded" is the file's state where there was one.
+    MenuEntry named{};
+    std::strcpy(named.name, "OLD");
+    named.restriction = 1;
+    named.returnMenu = 1;
+    std::string image(ConfigFileSize, '\0');
+    std::memcpy(&image[MenusOffset + 2 * sizeof(MenuEntry)], &named, sizeof named);
+    dos.files["ORBIT.CNF"] = image;
+    Session fromFile = run(NameMenu3 + Back + "u1\r", false);
+    EXPECT_EQ(screenRow(fromFile.screen, 7), "   3 OLD");
+    EXPECT_FALSE(fromFile.unsaved);
+}
+
+// Where the lists and menus only choose (a connected menu, a function's
+// board, a board's path, a line's modem command), "u" does nothing.
+TEST_F(Changes, UDoesNothingWhereAListOrMenuOnlyChooses) {
+    const struct {
+        const char* what;
+        std::string keys;
+        const char* title;  // row 3 afterwards
+    } cases[] = {
+        // Menu 1 made a menu function; its first slot chooses a menu.
+        {"a connected menu", "2\r\r3\r\r6\r1\ru", "    接続するメニューを選んで下さい."},
+        // Menu 1 made a board function; its board is chosen.
+        {"a function's board", "2\r\r3\r\n\r6\ru", "    電子掲示板を選択して下さい."},
+        {"a board's path", "3\r\r3\ru", "    電子掲示板用パス設定"},
+        {"a line's modem command", "1\r2\r2\r3\ru", "    モデム初期化コマンド"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Session done = run(c.keys, false);
+        EXPECT_EQ(screenRow(done.screen, 3), c.title);
+        EXPECT_EQ(screenRow(done.screen, 25), "");
+    }
+}
+
+// "u" in a settings screen takes the value under the cursor back: one
+// flag of a board, a menu's function with its parameters, the sixteen
+// connected menus as one value.
+TEST_F(Changes, UInASettingsScreenTakesTheValueUnderTheCursorBack) {
+    // Reading and writing toggled; "u" on reading, "はい": writing stays changed.
+    Session flag = run("3\r\r4\r5\r4u1\r", true);
+    EXPECT_EQ(screenRow(flag.screen, 9), "    [  ４] 読み出し                     [可能]");
+    EXPECT_EQ(screenRow(flag.screen, 10), "    [  ５] 書き込み                     [不可能]");
+    EXPECT_FALSE(screenUnderlined(flag.screen, 9, 42));
+    EXPECT_TRUE(screenUnderlined(flag.screen, 10, 42));
+
+    // The question names the item.
+    Session asked = run("3\r\r1\rNEWS\ru", false);
+    EXPECT_EQ(screenRow(asked.screen, 3), "    「ボード名」を読み込んだ時に戻しますか？");
+    // A value as loaded: a note, no question.
+    Session same = run("3\r\r2u", false);
+    EXPECT_EQ(screenRow(same.screen, 3), "    電子掲示板設定");
+    EXPECT_EQ(screenRow(same.screen, 25), "    「ボードファイル名」は読み込んだ時のままです.");
+
+    // Menu 1 made a menu function with menus 2 and 4 in its first slots;
+    // "u" on a slot takes all sixteen back.
+    const std::string connect = "2\r\r3\r\r" "6\r" "1\r\n\r" "2\r\n\n\r";
+    Session connected = run(connect, false);
+    EXPECT_EQ(valueColumnText(connected.screen, 1), "[0002:未定義]");
+    EXPECT_EQ(valueColumnText(connected.screen, 2), "[0004:未定義]");
+    Session slots = run(connect + "u1\r", false);
+    EXPECT_EQ(screenRow(slots.screen, 3), "    接続メニュー設定");
+    EXPECT_EQ(valueColumnText(slots.screen, 1), "[0001:未定義]");
+    EXPECT_EQ(valueColumnText(slots.screen, 2), "[0001:未定義]");
+    EXPECT_TRUE(slots.unsaved);  // the function is still the menu function
+    // "u" on 機能: the function and its slots go back together.
+    Session function = run(connect + "\x1b" "3u1\r", false);
+    EXPECT_EQ(screenRow(function.screen, 3), "    メニュー設計");
+    EXPECT_EQ(screenRow(function.screen, 8), "    [  ３] 機能                         [未使用]");
+    EXPECT_FALSE(function.unsaved);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
+#include "setup/undo.h"
 
 namespace {
 
@@ -48,14 +49,22 @@ void restoreMenuList() {
 
 void runConnectedMenus(MenuEntry& entry) {
     bool refused = false;
+    bool draw = true;
     for (;;) {
         remakeSlotTexts(entry);
-        drawSelectionMenu(ConnectedMenusMenu);
+        if (draw) drawSelectionMenu(ConnectedMenusMenu);
+        draw = true;
         if (refused) {
             showNote(RefusalNote);
             refused = false;
         }
         int16_t item = selectFromMenu(ConnectedMenusMenu);
+        if (item == UndoChosen) {
+            // The sixteen slots are one value: they go back together.
+            UndoSpan slots{entry.params, sizeof entry.params};
+            draw = ConnectedMenusMenu.cursor > 0 && undoValue(ConnectedMenusMenu.title, &slots, 1);
+            continue;
+        }
         if (item == 0) return;
         uint8_t& slot = entry.params[item - 1];
         drawListView(MenuListView);

@@ -14,6 +14,7 @@
 #include "setup/loaded_state.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
+#include "setup/undo.h"
 #include "store/config_file.h"
 #include "store/dos.h"
 #include "text/sjis.h"
@@ -252,6 +253,7 @@ void prepareMenus() {
     prepareHostMenus();
     prepareMenuDesignMenus();
     prepareBoardMenus();
+    prepareUndoMenu();
 }
 
 bool configurationSaved() { return savedAtExit; }

@@ -342,7 +342,7 @@ TEST_F(Driver, KeyLinesSayWhatTheKeysAndAnswersDo) {
         {"exit dialogue", true, "\x1b", "変更はありません.  0 続ける  1 保存して終了  2 保存せず終了"},
         {"exit dialogue after a change", true, "3\r\r4\r\x1b\x1b\x1b", "変更があります. 保存していません.  0 続ける"},
         {"save question", true, "\x1b" "1\r", "1 はい: 保存して終了  0 いいえ: 戻る  Esc 戻る"},
-        {"board list", true, "3\r", "PgUp PgDn 頁"},
+        {"board list", true, "3\r", "PgUp PgDn 頁  0-9 番号  / 検索  u 戻す"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -79,6 +79,10 @@ void prepareMenuDesignMenus() {
     initSelectionMenu(EntryFormLogFile, EntryFormTitle, LogFileFormItems);
     initSelectionMenu(RestrictionMenu, RestrictionTitle, RestrictionItems);
     initSelectionMenu(ConnectedMenusMenu, ConnectedMenusTitle, ConnectedMenusItems);
+    // The entry forms and the slots set values: "u" takes one back.
+    for (SelectionMenu* form : {&EntryFormPlain, &EntryFormMenu, &EntryFormBoard, &EntryFormShowFile, &EntryFormMailTo,
+                                &EntryFormLogFile, &ConnectedMenusMenu})
+        form->undoKey = true;
     initListView(MenuListView, MenuListTitle, MenuListHeader, MenuNameItems, MaxMenus);
     initListView(FunctionListView, FunctionListTitle, FunctionListHeader, FunctionNames,
                  FunctionCount);

@@ -3,6 +3,7 @@
 #include "setup/field_edit.h"
 #include "setup/host_screens.h"
 #include "setup/setup_config.h"
+#include "setup/undo.h"
 
 namespace {
 
@@ -45,6 +46,15 @@ void editPaths() {
     drawSelectionMenu(PathMenu);
     for (;;) {
         int16_t choice = selectFromMenu(PathMenu);
+        if (choice == UndoChosen) {
+            int16_t item = PathMenu.cursor;
+            UndoSpan path{item >= FirstPathItem ? pathOfItem(item) : nullptr, PathSize};
+            if (path.field != nullptr && undoValue(PathMenu.items[item], &path, 1)) {
+                pointPathValues();
+                drawSelectionMenu(PathMenu);
+            }
+            continue;
+        }
         if (choice == 0) return;
         if (choice == BoardPathsItem) {
             editBoardPaths();
@@ -61,10 +71,24 @@ void editPaths() {
 
 void editBoardPaths() {
     pointBoardPathValues();
+    // Here the menu sets the paths; the board form only chooses one.
+    BoardPathMenu.undoKey = true;
     drawSelectionMenu(BoardPathMenu);
     for (;;) {
         int16_t choice = selectFromMenu(BoardPathMenu);
-        if (choice == 0) return;
+        if (choice == UndoChosen) {
+            int16_t item = BoardPathMenu.cursor;
+            UndoSpan path{item > 0 ? Host.boardPaths[item - 1] : nullptr, PathSize};
+            if (path.field != nullptr && undoValue(BoardPathMenu.items[item], &path, 1)) {
+                pointBoardPathValues();
+                drawSelectionMenu(BoardPathMenu);
+            }
+            continue;
+        }
+        if (choice == 0) {
+            BoardPathMenu.undoKey = false;
+            return;
+        }
         char* field = Host.boardPaths[choice - 1];
         editTextField(choice, field, PathSize, PathEditWidth);
         upperCaseAscii(field, PathSize);

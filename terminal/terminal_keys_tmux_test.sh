@@ -83,7 +83,7 @@ keys Home
 wait_row 11 "    選択番号[  ０]"
 keys End Enter
 wait_row 3 "$BoardTitle"
-wait_row_like 25 "*移動  *PgUp PgDn 頁  Home End  0-9 番号  / 検索  Enter 決定  Esc 戻る"
+wait_row_like 25 "*移動  *PgUp PgDn 頁  0-9 番号  / 検索  u 戻す  Enter 決定  Esc 戻る"
 keys End
 wait_row 5 "  81 ----<未定義>----"
 wait_row 24 " 100 ----<未定義>----"
