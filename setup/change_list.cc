@@ -27,30 +27,44 @@ const char* const FlagNames[] = {"読み出し", "書き込み", "バイナリ�
 constexpr uint16_t FlagBits[] = {BoardRead, BoardWrite, BoardBinary, BoardAutoUnread};
 constexpr uint16_t OtherFlagBits = static_cast<uint16_t>(~(BoardRead | BoardWrite | BoardBinary | BoardAutoUnread));
 
+// A value as the list shows it: a text of the program, or a text field
+// (bounded, its control bytes harmless), which stands in brackets.
+struct Value {
+    std::string text;
+    const char* field = nullptr;
+    size_t size = 0;
+    Value(std::string shown) : text(std::move(shown)) {}
+    Value(const char* shown) : text(shown) {}
+    Value(const char* text, size_t size) : field(text), size(size) {}
+
+    // The value in at most `columns` columns; a field keeps its brackets
+    // when its text is cut.
+    std::string shown(int columns) const {
+        char out[LineSize];
+        if (field == nullptr) {
+            formatShownText(out, sizeof out, text.c_str(), 0, columns);
+            return out;
+        }
+        formatShownText(out, sizeof out, field, size, columns > QuoteColumns ? columns - QuoteColumns : 1);
+        return std::string("「") + out + "」";
+    }
+    static constexpr int QuoteColumns = 4;
+};
+
 struct Lister {
     int columns;
     std::vector<std::string> lines;
 
     // One line: the entry and field, then the two values, each cut to half
     // of what the row leaves them.
-    void add(const std::string& where, const std::string& was, const std::string& now) {
+    void add(const std::string& where, const Value& was, const Value& now) {
         char label[LineSize];
         int labelWidth = formatShownText(label, sizeof label, (where + ": ").c_str(), 0, columns);
         int each = (columns - labelWidth - ArrowColumns) / 2;
-        if (each < 4) each = 4;
-        char before[LineSize], after[LineSize];
-        formatShownText(before, sizeof before, was.c_str(), 0, each);
-        formatShownText(after, sizeof after, now.c_str(), 0, each);
-        lines.push_back(std::string(label) + before + Arrow + after);
+        if (each < 2 * Value::QuoteColumns) each = 2 * Value::QuoteColumns;
+        lines.push_back(std::string(label) + was.shown(each) + Arrow + now.shown(each));
     }
 };
-
-// A text field as shown, in brackets: bounded, its control bytes harmless.
-std::string quoted(const char* field, size_t size) {
-    char shown[LineSize];
-    formatShownText(shown, sizeof shown, field, size, ScreenColumns);
-    return std::string("「") + shown + "」";
-}
 
 std::string number(long value) {
     char text[24];
@@ -103,7 +117,7 @@ bool differs(const T& a, const T& b) {
 
 template <size_t Size>
 void addText(Lister& out, const std::string& where, const char (&was)[Size], const char (&now)[Size]) {
-    if (std::memcmp(was, now, Size) != 0) out.add(where, quoted(was, Size), quoted(now, Size));
+    if (std::memcmp(was, now, Size) != 0) out.add(where, Value(was, Size), Value(now, Size));
 }
 
 void listHost(Lister& out, const HostConfig& was, const HostConfig& now) {
@@ -168,12 +182,13 @@ void listBoard(Lister& out, int index, const BoardEntry& was, const BoardEntry& 
     uint16_t before = was.flags, after = now.flags;
     for (size_t f = 0; f < sizeof FlagBits / sizeof FlagBits[0]; ++f)
         if (((before ^ after) & FlagBits[f]) != 0)
-            out.add(board + FlagNames[f], (before & FlagBits[f]) ? "可能" : "不可能", (after & FlagBits[f]) ? "可能" : "不可能");
+            out.add(board + FlagNames[f], Value((before & FlagBits[f]) ? "可能" : "不可能"),
+                    Value((after & FlagBits[f]) ? "可能" : "不可能"));
     if (((before ^ after) & OtherFlagBits) != 0) {
         char a[8], b[8];
         std::snprintf(a, sizeof a, "%04X", before);
         std::snprintf(b, sizeof b, "%04X", after);
-        out.add(board + "その他のフラグ", a, b);
+        out.add(board + "その他のフラグ", Value(a), Value(b));
     }
 }
 
