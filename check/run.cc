@@ -1,5 +1,6 @@
 #include "check/run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -7,25 +8,31 @@
 
 #include "check/checks.h"
 #include "check/menu_tree.h"
+#include "check/path_existence.h"
 #include "console/argument_refusal.h"
 #include "console/command_line.h"
 #include "console/message_output.h"
 #include "console/standard_output.h"
+#include "drives/bbs_folder.h"
 #include "store/config_file.h"
 #include "store/config_image.h"
+#include "store/config_lock.h"
+#include "store/dos_names.h"
+#include "store/lock_report.h"
 
 namespace {
 
+constexpr ProgramOption CheckOptions[] = {{"--tree", false}, {"--dot", false}, {nullptr, false}};
+
 const ProgramDescription Check = {
     "orbit-check",
-    "使い方: orbit-check [--tree | --dot]\n"
-    "現在のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
-    "  --tree       メニュー1 からのメニューの木を表示する\n"
-    "  --dot        同じ木を Graphviz の DOT 形式（UTF-8）で出す\n"
-    "  --help       この説明を表示する\n"
-    "  --version    版を表示する\n"
+    "使い方: orbit-check [--tree | --dot] [オプション]\n"
+    "BBS のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
+    "  --tree                  メニュー1 からのメニューの木を表示する\n"
+    "  --dot                   同じ木を Graphviz の DOT 形式（UTF-8）で出す\n",
     "終了状態: 0 誤りなし（注意は数えない）、1 誤りあり、\n"
     "2 使い方の誤り、ORBIT.CNF がない、または 49706 バイトでない\n",
+    CheckOptions,
 };
 
 enum class Output { Report, Tree, Dot };
@@ -49,28 +56,49 @@ std::string visible(const std::string& text) {
 
 void say(FILE* stream, const std::string& text) { writeMessageLine(stream, visible(text).c_str()); }
 
+// Takes the lock of ORBIT.CNF for a moment, so that what a killed run of
+// any program left under way is finished (and said) before the file is
+// read; a lock that another run holds leaves the file to be read as it is.
+// -1 to go on; else the exit status.
+int finishKilledRuns() {
+    char name[PathLimit];
+    if (findDosName(ConfigFileName, name, sizeof name) != 0) return -1;  // the read says why
+    LockOutcome outcome;
+    int16_t locked = lockConfiguration(name, outcome);
+    for (const std::string& done : {restoredText(outcome.recovery, ConfigFileName), renamesCompletedText(outcome.recovery)})
+        if (!done.empty()) say(stderr, "check: " + done + "。");
+    if (locked == 0) {
+        unlockConfiguration();
+        return -1;
+    }
+    // A lock file that is no lock file, or a save in place that cannot be
+    // undone, leaves nothing trustworthy to read; one that only this user
+    // may not write is another user's, and the file is read as it is.
+    bool notOurs = outcome.fault == EACCES || outcome.fault == EPERM || outcome.fault == EROFS;
+    if ((outcome.lockFileInTheWay && !notOurs) || outcome.restoreFailed) {
+        say(stderr, "check: " + lockRefusalText(outcome, ConfigFileName) + "。");
+        return CheckTrouble;
+    }
+    return -1;
+}
+
 // The run up to its exit status, without the word on standard output.
 int checkAndReport(int argc, char** argv) {
+    CommandLine arguments;
+    int taken = takeCommandLine(argc, argv, Check, arguments);
+    if (taken >= 0) return taken == 0 ? CheckClean : CheckTrouble;
     Output output = Output::Report;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            printUsage(Check, false);
-            return CheckClean;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            printVersion(Check);
-            return CheckClean;
-        }
-        if (std::strcmp(argv[i], "--tree") == 0 && output == Output::Report) {
-            output = Output::Tree;
-        } else if (std::strcmp(argv[i], "--dot") == 0 && output == Output::Report) {
-            output = Output::Dot;
-        } else {
-            refuseArgument(Check, argv[i]);
+    for (const TakenOption& option : arguments.options) {
+        if (output != Output::Report) {
+            refuseArgument(Check, option.option->name);
             return CheckTrouble;
         }
+        output = std::strcmp(option.option->name, "--tree") == 0 ? Output::Tree : Output::Dot;
     }
+    if (enterBbsFolder(arguments.folder, Check.name) != 0) return CheckTrouble;
 
+    int status = finishKilledRuns();
+    if (status >= 0) return status;
     auto records = std::make_unique<ConfigurationRecords>();
     std::string name;
     int64_t size = 0;
@@ -91,7 +119,14 @@ int checkAndReport(int argc, char** argv) {
     }
 
     int faults = 0, notes = 0;
-    for (const Finding& finding : checkConfiguration(*records)) {
+    std::vector<Finding> findings = checkConfiguration(*records);
+    // Whether the paths are there can be told only through a drive map.
+    const BbsFolder& folder = bbsFolder();
+    if (!folder.drives.drives.empty()) {
+        std::vector<Finding> more = checkPathsExist(*records, folder.drives, {folder.dosPath, folder.linuxPath});
+        findings.insert(findings.end(), more.begin(), more.end());
+    }
+    for (const Finding& finding : findings) {
         say(stdout, (finding.fault ? "" : "注意 ") + finding.text);
         ++(finding.fault ? faults : notes);
     }

@@ -45,10 +45,11 @@ __attribute__((format(printf, 1, 2))) void tell(const char* format, ...) {
     writeMessageLine(stderr, line.c_str());
 }
 
-// Reads ORBIT.CNF as it is now. 0, or -1 when it is there but unreadable.
+// Reads ORBIT.CNF as it is now. 0, or -1 with errno when it is there but
+// unreadable.
 int16_t readDisk(DiskImage& image) {
     image.exists = readConfigurationImage(configName, image.bytes, &image.size) >= 0;
-    return image.exists || lastLoadFault() == ENOENT ? 0 : -1;
+    return image.exists || errno == ENOENT ? 0 : -1;
 }
 
 bool sameImage(const DiskImage& a, const DiskImage& b) {
@@ -76,7 +77,7 @@ int16_t openConfiguration(int64_t& fileSize) {
     std::snprintf(startNote, sizeof startNote, "%s", restored.empty() ? "" : (restored + ".").c_str());
     // One read: what is loaded is what a save may write over.
     if (readDisk(seen) != 0) {
-        tell("setup: %sを読み込めません(%s).", ConfigFileName, faultText(lastLoadFault()));
+        tell("setup: %sを読み込めません(%s).", ConfigFileName, faultText(errno));
         unlockConfiguration();
         return -1;
     }
@@ -93,7 +94,7 @@ int16_t openConfiguration(int64_t& fileSize) {
 
 int16_t saveConfigurationChecked(const char*& note) {
     if (readDisk(now) != 0) {
-        failedNote = formatText("設定を保存できませんでした(%s).", faultText(lastLoadFault()));
+        failedNote = formatText("設定を保存できませんでした(%s).", faultText(errno));
         note = failedNote.c_str();
         return -1;
     }
@@ -103,8 +104,9 @@ int16_t saveConfigurationChecked(const char*& note) {
         note = "他のプログラムがORBIT.CNFを変更しました. もう一度保存すると上書きします.";
         return -1;
     }
-    int16_t result = saveConfiguration(configName, Host, Menus, Boards, BoardIo);
-    const SaveOutcome& outcome = lastSaveOutcome();
+    SaveOutcome outcome;
+    int16_t result = saveConfiguration(configName, Host, Menus, Boards, BoardIo, outcome);
+    int cause = result != 0 ? errno : 0;
     // A write in place that failed and could not be undone changed the
     // file: what is there now is this run's doing, not another program's.
     if (outcome.damaged && readDisk(now) == 0) seen = now;
@@ -119,9 +121,8 @@ int16_t saveConfigurationChecked(const char*& note) {
         leaving = formatText("setup: %sを作れませんでした(%s).", backup, faultText(outcome.backupFault));
     }
     if (result != 0) {
-        failedNote = outcome.fault != 0
-                         ? formatText("設定を保存できませんでした(%s).", faultText(outcome.fault))
-                         : std::string("設定を保存できませんでした.");
+        failedNote = cause != 0 ? formatText("設定を保存できませんでした(%s).", faultText(cause))
+                                : std::string("設定を保存できませんでした.");
         note = failedNote.c_str();
     }
     return result;

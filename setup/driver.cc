@@ -13,6 +13,7 @@
 #include "setup/host_screens.h"
 #include "setup/loaded_state.h"
 #include "setup/menu_screens.h"
+#include "drives/bbs_folder.h"
 #include "setup/setup_config.h"
 #include "setup/undo.h"
 #include "store/config_file.h"
@@ -34,6 +35,8 @@ static_assert(sizeof MakerNotice - 1 == 39, "the notice fills row 1 after the 41
 constexpr size_t DirectoryBufferSize = 255;
 // The longest name that a default path adds to the current directory.
 constexpr size_t LongestDefaultName = sizeof "\\USERDAT.TXT" - 1;
+// A file shorter than this leaves default paths in place (the first board path ends here).
+constexpr int64_t EndOfDefaultPaths = offsetof(HostConfig, boardPaths) + PathSize;
 
 // Line defaults: the first line is the slower one.
 constexpr int16_t FirstLineBaud = 6;   // 19200 bps
@@ -66,10 +69,12 @@ constexpr size_t HintBufferSize = 160;
 
 char NoteText[DirectoryBufferSize + 160];
 // The notes of the start, in the order they are shown: about the loaded
-// file, then why a save would be refused. Each main menu drawn shows the
-// next ones that fit its note row together.
-constexpr int StartNoteCount = 2;
+// file, why a save would be refused, the BBS folder's drive. Each main menu
+// drawn shows the next one, and the one after it when both may share the
+// row and fit it together (the drive's note stands alone).
+constexpr int StartNoteCount = 3;
 const char* StartNotes[StartNoteCount] = {};
+constexpr bool SharesTheRow[StartNoteCount] = {true, true, false};
 // Between two notes that share the row.
 constexpr const char* NoteSeparator = "  ";
 constexpr size_t NoteLineSize = 2 * (DirectoryBufferSize + 160) + 8;
@@ -103,6 +108,7 @@ bool savedAtExit = false;
 void showStartNotes(int& next) {
     char line[NoteLineSize] = "";
     size_t used = 0;
+    int shown = -1;  // the last note taken into the line
     while (next < StartNoteCount) {
         const char* note = StartNotes[next];
         if (note == nullptr) {
@@ -111,11 +117,12 @@ void showStartNotes(int& next) {
         }
         size_t length = std::strlen(note);
         size_t needed = used == 0 ? length : used + std::strlen(NoteSeparator) + length;
-        if (used != 0 && needed > static_cast<size_t>(noteColumns())) break;
+        if (used != 0 && (!SharesTheRow[next] || !SharesTheRow[shown] || needed > static_cast<size_t>(noteColumns())))
+            break;
         if (needed >= sizeof line) break;
         std::snprintf(line + used, sizeof line - used, "%s%s", used == 0 ? "" : NoteSeparator, note);
         used = needed;
-        ++next;
+        shown = next++;
     }
     if (used != 0) showNote(line);
 }
@@ -173,7 +180,7 @@ const char* loadedFileNote(int64_t fileSize) {
 
 const char* missingFileHint() {
     char directory[DirectoryBufferSize];
-    dosServices().currentDirectory(directory, sizeof directory);
+    bbsFolderAsDosShowsIt(directory, sizeof directory);
     char path[DirectoryBufferSize + 16];
     std::snprintf(path, sizeof path, "%s\\%s", directory, ConfigFileName);
     int length = std::snprintf(NoteText, sizeof NoteText, "%sがないので初期値で始めます. 保存先: ",
@@ -205,7 +212,7 @@ void fillFreshDefaults() {
     Host = HostConfig{};
     BoardIo = BoardIoConfig{};
     char directory[DirectoryBufferSize];
-    dosServices().currentDirectory(directory, sizeof directory);
+    bbsFolderAsDosShowsIt(directory, sizeof directory);
     // Every default path must fit its field whole: a directory too long for
     // the longest of them counts as none, so that no path is cut.
     if (std::strlen(directory) + LongestDefaultName >= PathSize) directory[0] = '\0';
@@ -285,6 +292,8 @@ int prepareSetup() {
     // A restore from a killed run's journal is said before anything else.
     if (startingNote() != nullptr) StartNotes[0] = startingNote();
     StartNotes[1] = unsaveableNote();
+    // Why the defaults keep drive Z: though drives are mapped, where they show.
+    StartNotes[2] = fileSize < EndOfDefaultPaths && !bbsFolder().note.empty() ? bbsFolder().note.c_str() : nullptr;
     // Without a file the first key line says so, and where a save puts it.
     FirstHint = fileSize < 0 ? missingFileHint() : MainMenuKeyHint;
     Prepared = true;

@@ -6,8 +6,7 @@
 set -u
 # The programs' own CP932 bytes, whatever the caller's locale.
 export LC_ALL=C
-examples=$(realpath examples)
-work=$(mktemp -d)
+source "$(dirname "$0")/../testing/program_test.sh"
 chmod 755 "$work"
 holder=
 trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
@@ -16,27 +15,8 @@ cp "$1" "$work/convert"
 cp "$2" "$work/setup"
 convert="$work/convert"
 setup="$work/setup"
-failures=0
 
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# A folder with the sample sources.
-sources() {
-    mkdir -p "$1"
-    cp "$examples"/HOST.TXT "$examples"/MENU.TXT "$examples"/BBS.TXT "$1/"
-}
-
-# Waits up to 5 s for a condition.
-waitFor() {
-    for _ in $(seq 50); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+sources() { sampleSources "$1"; }
 
 # Starts setup in the current folder with its keys from the FIFO `keys`,
 # held open on descriptor 3.
@@ -96,6 +76,28 @@ for signal in TERM HUP QUIT USR1; do
     [ ! -e ORBIT.LCK ] || fail "SIG$signal: setup left its lock file"
     cmp -s ORBIT.CNF saved.cnf || fail "SIG$signal: ORBIT.CNF changed"
 done
+# A signal that comes while the lock is being taken (sent by strace at the
+# lock's flock) leaves no lock file and no temporary file, whichever
+# program it ends: setup on pipes, convert, check, decompile.
+if strace -o /dev/null true 2>/dev/null; then
+    # The leak checker of a sanitizers' build cannot work under ptrace.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+    check=$(dirname "$1")/check
+    decompile=$(dirname "$1")/decompile
+    printf '\x1b1\r1\r' > ../save.keys
+    before=$(ls | tr '\n' ' ')
+    for signal in HUP INT TERM; do
+        for program in "$setup" "$convert" "$check" "$decompile --force"; do
+            (strace -f -o /dev/null -e trace=flock -e inject=flock:signal=$signal:when=1 $program \
+                < ../save.keys > /dev/null 2>&1 || true) 2>/dev/null
+            [ "$(ls | tr '\n' ' ')" = "$before" ] ||
+                fail "SIG$signal while $(basename "${program% *}") took the lock: left $(ls | tr '\n' ' ')"
+            cmp -s ORBIT.CNF saved.cnf || fail "SIG$signal while $(basename "${program% *}") took the lock: ORBIT.CNF changed"
+        done
+    done
+else
+    echo "skipped: the signals while the lock is taken need strace"
+fi
 # Started with SIGHUP ignored (nohup), it stays ignored.
 rm -f keys
 mkfifo keys
@@ -236,8 +238,4 @@ else
     cd "$work" || exit 1
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "safety program test passed"
+finish "safety program test"
