@@ -35,7 +35,7 @@ struct Value {
     size_t size = 0;
     Value(std::string shown) : text(std::move(shown)) {}
     Value(const char* shown) : text(shown) {}
-    Value(const char* text, size_t size) : field(text), size(size) {}
+    Value(const char* fieldText, size_t fieldSize) : field(fieldText), size(fieldSize) {}
 
     // The value in at most `columns` columns; a field keeps its brackets
     // when its text is cut.
