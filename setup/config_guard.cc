@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/message_output.h"
+#include "drives/image_folder.h"
 #include "setup/setup_config.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
@@ -109,6 +110,15 @@ int16_t saveConfigurationChecked(const char*& note) {
         char backup[PathLimit];
         if (siblingName(configName, "BAK", backup, sizeof backup) != 0) std::strcpy(backup, "BAK");
         leaving = formatText("setup: %sを作れませんでした(%s).", backup, faultText(outcome.backupFault));
+    }
+    // A BBS folder on a disk image: the image takes the save, or stays as it
+    // was, and so does ORBIT.CNF as this run sees it.
+    std::string why;
+    if (result == 0 && saveBbsFolderIntoImage(why) != 0) {
+        note = "ディスクイメージに保存できませんでした.";
+        leaving = "setup: " + why + ".";
+        readDisk(seen);
+        return -1;
     }
     return result;
 }
