@@ -227,6 +227,15 @@ std::string slotNumbers(const std::vector<Slot>& slots) {
     return text;
 }
 
+// "区画 1 はオフセット 1052672、区画 2 は ...": where the starts were looked for.
+std::string slotStarts(const std::vector<Slot>& slots, const std::vector<int64_t>& starts) {
+    std::string text;
+    for (size_t i = 0; i < slots.size() && i < starts.size(); ++i)
+        text += formatText("%s区画 %d はオフセット %lld", text.empty() ? "" : "、", slots[i].number,
+                           static_cast<long long>(starts[i]));
+    return text;
+}
+
 const char* tableName(PartitionTable table) { return table == PartitionTable::Pc98 ? "PC-98" : "PC/AT"; }
 
 // The volume of `wanted` (0: the first FAT one) among the slots of a table.
@@ -244,8 +253,8 @@ int16_t chooseSlot(SectorCache& cache, PartitionTable table, const std::vector<S
                          wanted, static_cast<long long>(starts[i]));
         return -1;
     }
-    why = wanted == 0 ? formatText("%s の区画表の区画（%s）のどれの始まりにも FAT のブートセクタがありません",
-                                   tableName(table), slotNumbers(slots).c_str())
+    why = wanted == 0 ? formatText("%s の区画表のどの区画の始まりにも FAT のブートセクタがありません（%s）",
+                                   tableName(table), slotStarts(slots, starts).c_str())
                       : formatText("%s の区画表に区画 %d はありません（あるのは %s）", tableName(table), wanted,
                                    slotNumbers(slots).c_str());
     return -1;

@@ -280,13 +280,13 @@ int16_t openImageDrive(const Drive& drive, const std::string& dosPath, FolderUse
 
     std::vector<FileOpener> openers = openersOf(status.device, status.inode);
     if (!openers.empty() && writes) {
-        why = "ディスクイメージ " + image + " は " + openersText(openers) +
-              " が開いています（エミュレーターがこのイメージで動いている間は書き込めません）";
+        why = "ディスクイメージ " + image + " は" + openersText(openers) +
+              "が開いています（エミュレーターがこのイメージで動いている間は書き込めません）";
         return ImageInUse;
     }
     if (!openers.empty())
-        notes += "ディスクイメージ " + image + " は " + openersText(openers) +
-                 " が開いています: エミュレーターがまだ書き込んでいない変更は読めていません。\n";
+        notes += "ディスクイメージ " + image + " は" + openersText(openers) +
+                 "が開いています: エミュレーターがまだ書き込んでいない変更は読めていません。\n";
 
     MirroredDrive mirror{drive, volume, "", ""};
     if (makeWorkFolder(status, writes, mirror.work) != 0) {
@@ -336,7 +336,7 @@ int16_t saveBbsFolderIntoImage(std::string& why) {
         openers = openersOf(status.device, status.inode);
     int16_t result = 0;
     if (!openers.empty()) {
-        why = "ディスクイメージ " + image + " は " + openersText(openers) + " が開いているため、書き込めません";
+        why = "ディスクイメージ " + image + " は" + openersText(openers) + "が開いているため、書き込めません";
         result = -1;
     } else {
         change.image = drive.drive.path;

@@ -138,11 +138,20 @@ int16_t writeIntoVolume(const VolumeTools& tools, const std::string& path, const
     return 0;
 }
 
-bool volumeCheckerThere() { return programOnPath("fsck.fat"); }
+// fsck.fat: on the PATH, or in the system's folder of such tools, which a
+// user's PATH may leave out.
+std::string volumeChecker() {
+    if (programOnPath("fsck.fat")) return "fsck.fat";
+    for (const char* path : {"/usr/sbin/fsck.fat", "/sbin/fsck.fat"})
+        if (dosServices().fileExists(path)) return path;
+    return "";
+}
+
+bool volumeCheckerThere() { return !volumeChecker().empty(); }
 
 int16_t checkVolume(const std::string& folder, const std::string& volume, std::string& why) {
     std::string output;
-    int status = runProgram({"fsck.fat", "-n", volume}, {"LC_ALL=C"}, folder, output);
+    int status = runProgram({volumeChecker(), "-n", volume}, {"LC_ALL=C"}, folder, output);
     if (status == 0) return 0;
     // Its first line is its version; the findings follow.
     size_t first = output.find('\n');
