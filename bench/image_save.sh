@@ -26,7 +26,7 @@ timeOf() {  # milliseconds of one run of the command
 }
 printf '%-10s %-14s %-14s %-14s\n' "image" "Linux folder" "copy, rename" "in place"
 mkdir linux && cp "$here"/examples/*.TXT linux/
-for mib in 16 64 256 1024; do
+for mib in ${SIZES:-16 64 256 1024}; do
     rm -f disk.hdi disk.volume second
     truncate -s "$((mib - 2))M" disk.volume
     mkfs.fat -F 16 disk.volume > /dev/null
