@@ -95,7 +95,7 @@ int checkAndReport(int argc, char** argv) {
         }
         output = std::strcmp(option.option->name, "--tree") == 0 ? Output::Tree : Output::Dot;
     }
-    if (enterBbsFolder(arguments.folder, Check.name) != 0) return CheckTrouble;
+    if (enterBbsFolder(arguments.folder, Check.name, FolderUse::Checks) != 0) return CheckTrouble;
 
     int status = finishKilledRuns();
     if (status >= 0) return status;
@@ -127,7 +127,7 @@ int checkAndReport(int argc, char** argv) {
         findings.insert(findings.end(), more.begin(), more.end());
     }
     for (const Finding& finding : findings) {
-        say(stdout, (finding.fault ? "" : "注意 ") + finding.text);
+        say(stdout, (finding.fault ? "" : "注意 ") + shownWithImages(finding.text));
         ++(finding.fault ? faults : notes);
     }
     say(stdout, "誤り " + std::to_string(faults) + " 件、注意 " + std::to_string(notes) + " 件");

@@ -88,7 +88,9 @@ int takeOptions(int argc, char** argv, Options& options) {
     if (options.toFolder && !options.folder.empty() && options.folder[0] != '/' &&
         dosServices().workingFolder(here) == 0)
         options.folder = here + "/" + options.folder;
-    return enterBbsFolder(line.folder, Decompile.name) == 0 ? -1 : DecompileTrouble;
+    // With -o the BBS folder is only read.
+    FolderUse use = options.toFolder ? FolderUse::Reads : FolderUse::Writes;
+    return enterBbsFolder(line.folder, Decompile.name, use) == 0 ? -1 : DecompileTrouble;
 }
 
 // Lines for the bytes that came back different and that no loss names.
@@ -176,6 +178,11 @@ int decompileAndReport(int argc, char** argv) {
     std::string failed;
     if (writeSourceFiles(texts, currentFolder(), lock.lockFile, failed) != 0) {
         say(stderr, failed + " が書き込めません。ソースは書き出していません。");
+        return DecompileTrouble;
+    }
+    // A BBS folder on a disk image: the image takes the three, or stays as it was.
+    if (saveBbsFolderIntoImage(failed) != 0) {
+        say(stderr, failed + "。ソースは書き出していません。");
         return DecompileTrouble;
     }
 
