@@ -89,9 +89,9 @@ int16_t readBoardItem(HostConfig& host, BoardEntry* boards, int16_t count, Board
 
 }  // namespace
 
-int16_t readBoardText(HostConfig& host, BoardEntry* boards, int16_t count) {
+int16_t readBoardText(HostConfig& host, BoardEntry* boards, int16_t count, MemorySources* memory) {
     SourceReader reader;
-    if (openSource(reader, BoardFileName) != 0) return -1;
+    if (openSource(reader, BoardFileName, memory) != 0) return -1;
     BoardCursor at;
     while (readSourceLine(reader)) {
         char* cursor = reader.line;

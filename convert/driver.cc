@@ -9,6 +9,7 @@
 #include "convert/board_text.h"
 #include "convert/host_text.h"
 #include "convert/menu_text.h"
+#include "convert/source_reader.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
 #include "store/dos.h"
@@ -16,11 +17,6 @@
 #include "store/file_fault.h"
 #include "store/file_names.h"
 #include "store/lock_report.h"
-
-HostConfig Host;
-BoardIoConfig BoardIo;
-MenuEntry* Menus = nullptr;
-BoardEntry* Boards = nullptr;
 
 namespace {
 
@@ -89,14 +85,15 @@ bool saveAndReport() {
     return false;
 }
 
-}  // namespace
-
+// Obtains both tables zero-filled; both requests are made even when the
+// first fails. 0, or -1 when either is missing.
 int16_t allocateTables() {
     Menus = static_cast<MenuEntry*>(allocateZeroed(MenuTableSize));
     Boards = static_cast<BoardEntry*>(allocateZeroed(BoardTableSize));
     return Menus == nullptr || Boards == nullptr ? -1 : 0;
 }
 
+// Releases whatever allocateTables obtained.
 void releaseTables() {
     if (Menus != nullptr) freeMemory(Menus);
     if (Boards != nullptr) freeMemory(Boards);
@@ -104,14 +101,17 @@ void releaseTables() {
     Boards = nullptr;
 }
 
-int16_t loadTextSources() {
-    resetConvertState(Host, BoardIo, Menus, Boards);
-    consolePrint("HOST.TXT読み込み\n");
-    if (readHostText(Host) != 0) return -1;
-    consolePrint("MENU.TXT読み込み\n");
-    if (readMenuText(Menus, MaxMenus) != 0) return -1;
-    consolePrint("BBS.TXT読み込み\n");
-    if (readBoardText(Host, Boards, MaxBoards) != 0) return -1;
+}  // namespace
+
+int16_t loadTextSources(HostConfig& host, BoardIoConfig& boardIo, MenuEntry* menus, BoardEntry* boards,
+                        MemorySources* memory) {
+    resetConvertState(host, boardIo, menus, boards);
+    reportLine(memory, "HOST.TXT読み込み\n");
+    if (readHostText(host, memory) != 0) return -1;
+    reportLine(memory, "MENU.TXT読み込み\n");
+    if (readMenuText(menus, MaxMenus, memory) != 0) return -1;
+    reportLine(memory, "BBS.TXT読み込み\n");
+    if (readBoardText(host, boards, MaxBoards, memory) != 0) return -1;
     return 0;
 }
 
@@ -139,7 +139,7 @@ int runConvert() {
     if (allocateTables() != 0) {
         consolePrint("メモリが足りません.\n");
         reportNotUpdated();
-    } else if (loadTextSources() != 0) {
+    } else if (loadTextSources(Host, BoardIo, Menus, Boards) != 0) {
         consolePrint("設定ファイル読み込み失敗\n");
         reportNotUpdated();
     } else {

@@ -5,29 +5,21 @@
 #include <cstdint>
 
 #include "store/config.h"
-
-// The run's one configuration. The tables exist between allocateTables and
-// the end of runConvert.
-extern HostConfig Host;
-extern BoardIoConfig BoardIo;
-extern MenuEntry* Menus;
-extern BoardEntry* Boards;
+// The run's records; the tables exist while runConvert runs.
+#include "store/run_config.h"
 
 // Process exit statuses of a run.
 constexpr int ConvertSucceeded = 0;
 constexpr int ConvertFailed = 1;
 
-// Obtains both tables zero-filled; both requests are made even when the
-// first fails. 0, or -1 when either is missing.
-int16_t allocateTables();
+struct MemorySources;
 
-// Releases whatever allocateTables obtained.
-void releaseTables();
-
-// Puts the configuration into the converter's start state, then announces
-// and reads HOST.TXT, MENU.TXT and BBS.TXT, stopping at the first that
-// fails. 0 when all three were read, else -1.
-int16_t loadTextSources();
+// Puts the records into the converter's start state, then announces and
+// reads HOST.TXT, MENU.TXT and BBS.TXT (the files, or their texts in
+// `memory`), stopping at the first that fails. 0 when all three were read,
+// else -1.
+int16_t loadTextSources(HostConfig& host, BoardIoConfig& boardIo, MenuEntry* menus, BoardEntry* boards,
+                        MemorySources* memory = nullptr);
 
 // Counts the lines that the sources configured (speed and modem command
 // both set) in lineCount and gives every other line the default settings.

@@ -76,9 +76,9 @@ int16_t readHostItem(HostConfig& host, char*& cursor) {
 
 }  // namespace
 
-int16_t readHostText(HostConfig& host) {
+int16_t readHostText(HostConfig& host, MemorySources* memory) {
     SourceReader reader;
-    if (openSource(reader, HostFileName) != 0) return -1;
+    if (openSource(reader, HostFileName, memory) != 0) return -1;
     while (readSourceLine(reader)) {
         char* cursor = reader.line;
         unsigned char first = skipBlanks(cursor);

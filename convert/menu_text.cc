@@ -73,9 +73,9 @@ int16_t readMenuItem(MenuEntry* menus, int16_t count, MenuCursor& at, char*& cur
 
 }  // namespace
 
-[[gnu::flatten]] int16_t readMenuText(MenuEntry* menus, int16_t count) {
+[[gnu::flatten]] int16_t readMenuText(MenuEntry* menus, int16_t count, MemorySources* memory) {
     SourceReader reader;
-    if (openSource(reader, MenuFileName) != 0) return -1;
+    if (openSource(reader, MenuFileName, memory) != 0) return -1;
     MenuCursor at;
     while (readSourceLine(reader)) {
         char* cursor = reader.line;

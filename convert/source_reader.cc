@@ -1,5 +1,9 @@
 #include "convert/source_reader.h"
 
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
 #include "console/console.h"
 #include "store/dos.h"
 #include "store/dos_names.h"
@@ -38,15 +42,92 @@ const char* const SourceMessages[SourceMessageCount] = {
 namespace {
 
 constexpr char Bell = '\x07';
+constexpr char DosEndOfFile = 0x1A;
 constexpr size_t FoundNameSize = 256;
 
 void closeSource(SourceReader& reader) {
     closeTextFile(reader.file);
-    freeLineBuffer(reader.line);
+    if (reader.memory == nullptr) freeLineBuffer(reader.line);
     reader.line = nullptr;
 }
 
+// Sets the reader up on its text in memory, which ends at its first 0x1A
+// as a file does.
+void openText(SourceReader& reader) {
+    MemorySources& memory = *reader.memory;
+    const std::string& text = memory.texts.of(reader.fileName);
+    reader.line = memory.line;
+    // The file ended before it began: readTextLine gives nothing.
+    reader.file.start = reader.file.end = 0;
+    reader.file.ended = true;
+    reader.file.failed = reader.file.utf8 = false;
+    reader.file.fault = TextFault::None;
+    memory.next = text.data();
+    const void* mark = std::memchr(text.data(), DosEndOfFile, text.size());
+    memory.end = mark != nullptr ? static_cast<const char*>(mark) : text.data() + text.size();
+}
+
+// The next line of a text in memory, cut as readTextLine cuts a file's: at
+// most LineBufferSize - 1 characters, ending after the first LF, with a CR
+// directly before that LF dropped. Its length; 0 when nothing is left. Kept
+// out of the readers' loops, which run on files in the program.
+[[gnu::noinline]] size_t readTextLineInMemory(MemorySources& memory) {
+    constexpr size_t Longest = LineBufferSize - 1;
+    char* line = memory.line;
+    const char* at = memory.next;
+    size_t left = static_cast<size_t>(memory.end - at);
+    size_t span = left < Longest ? left : Longest;
+    size_t length = span;
+    const char* lf = static_cast<const char*>(std::memchr(at, '\n', span));
+    if (lf != nullptr) {
+        length = static_cast<size_t>(lf - at);
+        memory.next = lf + 1;
+        if (length > 0 && lf[-1] == '\r') --length;
+        std::memcpy(line, at, length);
+        line[length++] = '\n';
+    } else {
+        std::memcpy(line, at, span);
+        memory.next = at + span;
+        // A piece that ends in a CR takes the LF right behind it.
+        if (span > 0 && line[span - 1] == '\r' && memory.next < memory.end && *memory.next == '\n') {
+            ++memory.next;
+            line[span - 1] = '\n';
+        }
+    }
+    line[length] = '\0';
+    return length;
+}
+
+// readSourceLine where the file gives no line: a line of the text in
+// memory, or the end, where a line that a UTF-8 file could not give counts.
+[[gnu::noinline]] bool readAfterTheFile(SourceReader& reader) {
+    size_t length = reader.memory != nullptr ? readTextLineInMemory(*reader.memory) : 0;
+    bool read = length > 0;
+    // A NUL byte is a fault of its line, as in a file.
+    if (read && std::memchr(reader.line, '\0', length) != nullptr) {
+        reader.file.fault = TextFault::NulByte;
+        read = false;
+    }
+    if (read || reader.file.fault != TextFault::None) ++reader.lineNumber;
+    return read;
+}
+
 }  // namespace
+
+void reportLine(MemorySources* memory, const char* format, ...) {
+    // The longest line is a name refusal with two names of up to 255 bytes.
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    int length = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (length < 0) return;
+    if (static_cast<size_t>(length) >= sizeof text) length = sizeof text - 1;
+    if (memory != nullptr)
+        memory->report.lines.append(text, static_cast<size_t>(length));
+    else
+        consoleDevice().write(text, static_cast<size_t>(length));  // as consolePrint writes
+}
 
 char* allocateLineBuffer() {
     char* buffer = static_cast<char*>(allocateMemory(LineBufferSize));
@@ -58,11 +139,16 @@ void freeLineBuffer(char* buffer) {
     if (buffer != nullptr) freeMemory(buffer);
 }
 
-int16_t openSource(SourceReader& reader, const char* fileName) {
+int16_t openSource(SourceReader& reader, const char* fileName, MemorySources* memory) {
     reader.fileName = fileName;
     reader.lineNumber = 0;
     reader.file.handle = NoHandle;
     reader.file.conversion = TextConverter{};  // closeSource may run before the file is opened
+    reader.memory = memory;
+    if (memory != nullptr) {
+        openText(reader);
+        return 0;
+    }
     reader.line = allocateLineBuffer();
     if (reader.line == nullptr) return -1;
     char name[FoundNameSize];
@@ -84,9 +170,13 @@ int16_t openSource(SourceReader& reader, const char* fileName) {
 }
 
 bool readSourceLine(SourceReader& reader) {
-    bool read = readTextLine(reader.file, reader.line, LineBufferSize);
-    if (read || reader.file.fault != TextFault::None) ++reader.lineNumber;
-    return read;
+    // A text in memory stands behind a file that has already ended, so that
+    // reading files costs nothing more per line.
+    if (readTextLine(reader.file, reader.line, LineBufferSize)) {
+        ++reader.lineNumber;
+        return true;
+    }
+    return readAfterTheFile(reader);
 }
 
 int16_t finishSource(SourceReader& reader) {
@@ -95,7 +185,7 @@ int16_t finishSource(SourceReader& reader) {
         int16_t message = reader.file.fault == TextFault::NulByte       ? NulInSource
                           : reader.file.fault == TextFault::NoCp932Form ? NoCp932Character
                                                                         : BrokenUtf8;
-        reportSourceError(reader.fileName, reader.lineNumber, message);
+        reportSourceError(reader.fileName, reader.lineNumber, message, reader.memory);
         result = -1;
     } else if (reader.file.failed) {
         // A source that could not be read to its end is not taken as read,
@@ -103,7 +193,8 @@ int16_t finishSource(SourceReader& reader) {
         consolePrint("%s が読み込めません。\n", reader.fileName);
         result = -1;
     } else if (reader.lineNumber == 0) {
-        consolePrint("データがありません。\n");
+        reportLine(reader.memory, "データがありません。\n");
+        if (reader.memory != nullptr) reader.memory->report.file = reader.fileName;
         result = -1;
     }
     closeSource(reader);
@@ -111,13 +202,18 @@ int16_t finishSource(SourceReader& reader) {
 }
 
 int16_t failSource(SourceReader& reader, int16_t message) {
-    reportSourceError(reader.fileName, reader.lineNumber, message);
+    reportSourceError(reader.fileName, reader.lineNumber, message, reader.memory);
     closeSource(reader);
     return -1;
 }
 
-void reportSourceError(const char* fileName, int32_t lineNumber, int16_t message) {
+void reportSourceError(const char* fileName, int32_t lineNumber, int16_t message, MemorySources* memory) {
     const char* text = message >= 0 && message < SourceMessageCount ? SourceMessages[message] : nullptr;
-    consolePrint("%c%s\n", Bell, fileName);
-    consolePrint("Line %ld:%s\n", static_cast<long>(lineNumber), text != nullptr ? text : "");
+    reportLine(memory, "%c%s\n", Bell, fileName);
+    reportLine(memory, "Line %ld:%s\n", static_cast<long>(lineNumber), text != nullptr ? text : "");
+    if (memory != nullptr) {
+        memory->report.file = fileName;
+        memory->report.line = lineNumber;
+        memory->report.message = message;
+    }
 }

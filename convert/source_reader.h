@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "convert/convert_texts.h"
 #include "convert/text_file.h"
 
 // 80 characters and a NUL: longer physical lines are read in pieces of 80,
@@ -44,13 +45,30 @@ constexpr int16_t SourceMessageCount = 28;
 // Error texts by message number; entry 8 is null.
 extern const char* const SourceMessages[SourceMessageCount];
 
-// One source being read: its name, line buffer, line number and file.
+// A conversion in memory as the readers see it: the texts they read in
+// place of the files, the report they write in place of the console, and
+// where the source being read stands.
+struct MemorySources {
+    const SourceTexts& texts;
+    ConvertReport& report;
+    const char* next = nullptr;  // the next byte of the text being read
+    const char* end = nullptr;   // its end: the first 0x1A, or one past its last byte
+    char line[LineBufferSize];   // its line buffer
+};
+
+// One source being read: its name, line buffer, line number and file, or
+// its text in memory.
 struct SourceReader {
     const char* fileName;  // "HOST.TXT", "MENU.TXT" or "BBS.TXT", as reports name it
     char* line;            // the current line, LineBufferSize bytes
     int32_t lineNumber;    // lines (pieces) read so far
-    TextFile file;
+    TextFile file;         // a file's bytes; closed and unfailed for a text in memory
+    MemorySources* memory;  // null: the file above, reports on the console
 };
+
+// Prints one line of the readers' report (printf's format): on the
+// console, or into the report of a conversion in memory.
+void reportLine(MemorySources* memory, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
 // The 81-byte line buffer, or null after printing the memory message.
 char* allocateLineBuffer();
@@ -61,8 +79,9 @@ void freeLineBuffer(char* buffer);
 // find for it (host.txt for HOST.TXT), printing the memory or the open
 // failure message; a source that is no regular file is refused without
 // waiting on it, and so are two names that differ only in case. 0, or -1
-// with nothing left open or allocated.
-int16_t openSource(SourceReader& reader, const char* fileName);
+// with nothing left open or allocated. With `memory`, the source is its
+// text there, read as a file of those bytes would be; that never fails.
+int16_t openSource(SourceReader& reader, const char* fileName, MemorySources* memory = nullptr);
 
 // Reads the next line into the reader's buffer and counts it. False at the
 // end of the file, at a line that a UTF-8 source cannot give in CP932 and
@@ -79,5 +98,6 @@ int16_t finishSource(SourceReader& reader);
 int16_t failSource(SourceReader& reader, int16_t message);
 
 // Prints the bell and the file name on one line, then "Line n:" and the
-// text of the message.
-void reportSourceError(const char* fileName, int32_t lineNumber, int16_t message);
+// text of the message; in memory, also notes the fault in the report.
+void reportSourceError(const char* fileName, int32_t lineNumber, int16_t message,
+                       MemorySources* memory = nullptr);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "decompile/random_sources_test_support.h"
-#include "decompile/read_back.h"
+#include "convert/convert_texts.h"
 
 namespace {
 
@@ -16,8 +16,8 @@ using Records = std::unique_ptr<ConfigurationRecords>;
 Records newRecords() { return std::make_unique<ConfigurationRecords>(); }
 
 // The sources as convert will read them: UTF-8 ones decoded first.
-SourceSet asRead(const DecompiledSources& sources, SourceEncoding encoding) {
-    SourceSet set;
+SourceTexts asRead(const DecompiledSources& sources, SourceEncoding encoding) {
+    SourceTexts set;
     const std::string* texts[] = {&sources.hostText, &sources.menuText, &sources.boardText};
     std::string* into[] = {&set.hostText, &set.menuText, &set.boardText};
     for (int i = 0; i < 3; ++i) {
@@ -35,8 +35,8 @@ SourceSet asRead(const DecompiledSources& sources, SourceEncoding encoding) {
 Records roundTrip(const ConfigurationRecords& original, SourceEncoding encoding, DecompiledSources& sources) {
     sources = decompileConfiguration(original, encoding);
     Records back = newRecords();
-    std::string report;
-    EXPECT_EQ(convertInMemory(asRead(sources, encoding), *back, &report), 0) << report;
+    ConvertReport report;
+    EXPECT_EQ(convertTexts(asRead(sources, encoding), *back, report), 0) << report.lines;
     return back;
 }
 
@@ -92,11 +92,11 @@ TEST(DecompileRoundTrip, WhatConvertWritesFromRandomSourcesComesBackByteForByte)
         int rounds = encoding == SourceEncoding::ShiftJis ? 1500 : 500;
         for (int seed = 1; seed <= rounds; ++seed) {
             RandomSources random(static_cast<unsigned>(seed), encoding == SourceEncoding::Utf8);
-            SourceSet sources = random.sources();
+            SourceTexts sources = random.sources();
             Records original = newRecords();
-            std::string report;
-            ASSERT_EQ(convertInMemory(sources, *original, &report), 0)
-                << "seed " << seed << "\n" << report << sources.hostText << sources.menuText << sources.boardText;
+            ConvertReport report;
+            ASSERT_EQ(convertTexts(sources, *original, report), 0)
+                << "seed " << seed << "\n" << report.lines << sources.hostText << sources.menuText << sources.boardText;
 
             DecompiledSources decompiled;
             Records back = roundTrip(*original, encoding, decompiled);
@@ -127,7 +127,8 @@ TEST(DecompileRoundTrip, RandomFilesComeBackButForTheListedLosses) {
 // The state convert starts from, as a file: what an empty set of sources gives.
 Records convertStartState() {
     Records records = newRecords();
-    EXPECT_EQ(convertInMemory({"#\n", "#\n", "#\n"}, *records), 0);
+    ConvertReport report;
+    EXPECT_EQ(convertTexts({"#\n", "#\n", "#\n"}, *records, report), 0) << report.lines;
     return records;
 }
 

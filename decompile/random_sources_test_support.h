@@ -7,7 +7,7 @@
 #include <vector>
 #include <string>
 
-#include "decompile/read_back.h"
+#include "convert/convert_texts.h"
 #include "store/config_image.h"
 
 struct RandomSources {
@@ -30,7 +30,7 @@ struct RandomSources {
     std::string hostText();
     std::string menuText();
     std::string boardText();
-    SourceSet sources() { return {hostText(), menuText(), boardText()}; }
+    SourceTexts sources() { return {hostText(), menuText(), boardText()}; }
 
     // Every byte random, then many fields made tidy so that most entries
     // are partly expressible.

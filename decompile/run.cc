@@ -11,8 +11,8 @@
 #include "console/command_line.h"
 #include "console/message_output.h"
 #include "console/standard_output.h"
+#include "convert/convert_texts.h"
 #include "decompile/decompiler.h"
-#include "decompile/read_back.h"
 #include "decompile/source_files.h"
 #include "store/config_file.h"
 #include "store/config_image.h"
@@ -117,7 +117,7 @@ int decompileAndReport(int argc, char** argv) {
         }
 
     // What convert makes of the sources, read as they will be written.
-    SourceSet back;
+    SourceTexts back;
     std::string* readBack[SourceFileCount] = {&back.hostText, &back.menuText, &back.boardText};
     for (int i = 0; i < SourceFileCount; ++i)
         if (options.encoding == SourceEncoding::ShiftJis)
@@ -125,10 +125,10 @@ int decompileAndReport(int argc, char** argv) {
         else if (!decodeUtf8Source(texts[i], *readBack[i]))
             *readBack[i] = std::string();
     auto converted = std::make_unique<ConfigurationRecords>();
-    std::string report;
-    if (convertInMemory(back, *converted, &report) != 0) {
+    ConvertReport report;
+    if (convertTexts(back, *converted, report) != 0) {
         say(stderr, "書き出すソースを convert が読めません（ソースは書き出していません）:");
-        say(stderr, report);
+        say(stderr, report.lines);
         return DecompileTrouble;
     }
     bool exact = std::memcmp(records.get(), converted.get(), sizeof *records) == 0;

@@ -1,7 +1,8 @@
 // ORBIT.CNF back into its sources and through convert's readers again: the
-// sources, as the files decompile writes (Shift-JIS, or UTF-8 read through
-// the readers' own UTF-8 layer), must convert, and give back every byte that
-// no loss names; an image that convert made from sources comes back exact.
+// sources, as the files decompile writes (Shift-JIS, or UTF-8 converted back
+// to CP932 as decompile's round trip reads them), must convert, and give back
+// every byte that no loss names; an image that convert made from sources
+// comes back exact.
 //
 // Input: a flags byte (bit 0: UTF-8 sources; bit 1: the rest is sources,
 // else ORBIT.CNF). ORBIT.CNF: up to 49706 bytes, the rest zero. Sources: the
@@ -12,8 +13,8 @@
 #include <memory>
 #include <string>
 
+#include "convert/convert_texts.h"
 #include "decompile/decompiler.h"
-#include "decompile/read_back.h"
 #include "decompile/source_text.h"
 #include "fuzz/fuzz_support.h"
 #include "store/config_image.h"
@@ -21,9 +22,18 @@
 namespace {
 
 // Stops with what convert said, for the finding's log.
-void checkConverted(int16_t result, const std::string& report) {
-    if (result != 0) std::fprintf(stderr, "convert of the sources failed:\n%s", report.c_str());
+void checkConverted(int16_t result, const ConvertReport& report) {
+    if (result != 0) std::fprintf(stderr, "convert of the sources failed:\n%s", report.lines.c_str());
     FUZZ_CHECK(result == 0);
+}
+
+// A written source as convert reads it: UTF-8 converted back to CP932.
+std::string asRead(const std::string& cp932, SourceEncoding encoding) {
+    std::string written, read;
+    FUZZ_CHECK(encodeSource(cp932, encoding, written));
+    if (encoding == SourceEncoding::ShiftJis) return written;
+    FUZZ_CHECK(decodeUtf8Source(written, read));
+    return read;
 }
 
 // Whether every character of the CP932 texts comes back the same through UTF-8.
@@ -40,13 +50,11 @@ bool survivesUtf8(const DecompiledSources& sources) {
 // Decompiles `original`, converts the sources back, and checks the bytes.
 void roundTrip(const ConfigurationRecords& original, SourceEncoding encoding, bool exact) {
     DecompiledSources sources = decompileConfiguration(original, encoding);
-    SourceSet files;
-    FUZZ_CHECK(encodeSource(sources.hostText, encoding, files.hostText));
-    FUZZ_CHECK(encodeSource(sources.menuText, encoding, files.menuText));
-    FUZZ_CHECK(encodeSource(sources.boardText, encoding, files.boardText));
+    SourceTexts files{asRead(sources.hostText, encoding), asRead(sources.menuText, encoding),
+                      asRead(sources.boardText, encoding)};
     auto back = std::make_unique<ConfigurationRecords>();
-    std::string report;
-    checkConverted(convertInMemory(files, *back, &report), report);
+    ConvertReport report;
+    checkConverted(convertTexts(files, *back, report), report);
 
     std::string named(ConfigFileSize, '\0');
     for (const Loss& loss : sources.losses) {
@@ -100,11 +108,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         size -= count;
         return text;
     };
-    SourceSet sources;
+    SourceTexts sources;
     sources.hostText = take(hostSize);
     sources.menuText = take(menuSize);
     sources.boardText = take(size);
-    if (convertInMemory(sources, *records) != 0) return 0;
+    ConvertReport report;
+    if (convertTexts(sources, *records, report) != 0) return 0;
     bool exact = encoding == SourceEncoding::ShiftJis ||
                  survivesUtf8(decompileConfiguration(*records, SourceEncoding::ShiftJis));
     roundTrip(*records, encoding, exact);

@@ -4,11 +4,6 @@
 
 #include "text/sjis.h"
 
-HostConfig Host;
-BoardIoConfig BoardIo;
-MenuEntry* Menus = nullptr;
-BoardEntry* Boards = nullptr;
-
 void upperCaseAscii(char* text) { upperCaseAscii(text, SIZE_MAX); }
 
 void upperCaseAscii(char* text, size_t size) {

@@ -1,17 +1,12 @@
-// The one configuration that setup edits, and the texts it shares between
-// screens.
+// What setup's screens share about the configuration they edit: its
+// records (store/run_config.h) and the rules for the texts typed into it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 #include "store/config.h"
-
-// Static records and the two tables obtained at start (null until then).
-extern HostConfig Host;
-extern BoardIoConfig BoardIo;
-extern MenuEntry* Menus;
-extern BoardEntry* Boards;
+#include "store/run_config.h"  // the records that setup edits
 
 // Turns the single-byte ASCII letters a-z of `text` into A-Z; both bytes of
 // a double-byte character stay as they are.
