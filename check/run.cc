@@ -7,6 +7,7 @@
 
 #include "check/checks.h"
 #include "check/menu_tree.h"
+#include "check/source_check.h"
 #include "console/argument_refusal.h"
 #include "console/command_line.h"
 #include "console/message_output.h"
@@ -18,17 +19,19 @@ namespace {
 
 const ProgramDescription Check = {
     "orbit-check",
-    "使い方: orbit-check [--tree | --dot]\n"
+    "使い方: orbit-check [--tree | --dot | --sources]\n"
     "現在のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
     "  --tree       メニュー1 からのメニューの木を表示する\n"
     "  --dot        同じ木を Graphviz の DOT 形式（UTF-8）で出す\n"
+    "  --sources    HOST.TXT、MENU.TXT、BBS.TXT を調べ、誤りをすべて「ファイル:行:桁:」の形で\n"
+    "               表示する（誤りがなければ、そのソースから作る設定も調べる）\n"
     "  --help       この説明を表示する\n"
     "  --version    版を表示する\n"
     "終了状態: 0 誤りなし（注意は数えない）、1 誤りあり、\n"
-    "2 使い方の誤り、ORBIT.CNF がない、または 49706 バイトでない\n",
+    "2 使い方の誤り、ORBIT.CNF（--sources ではソース）がない、読めない、または 49706 バイトでない\n",
 };
 
-enum class Output { Report, Tree, Dot };
+enum class Output { Report, Tree, Dot, Sources };
 
 // Control bytes of the names and texts of a foreign ORBIT.CNF, made visible
 // as cat -v shows them ("^[" for ESC), so that none reaches the terminal.
@@ -49,6 +52,17 @@ std::string visible(const std::string& text) {
 
 void say(FILE* stream, const std::string& text) { writeMessageLine(stream, visible(text).c_str()); }
 
+// check --sources: the report of the sources, or why they cannot be read.
+int checkSources() {
+    SourceCheck check = checkSourceFiles();
+    if (!check.trouble.empty()) {
+        say(stderr, check.trouble);
+        return CheckTrouble;
+    }
+    for (const std::string& line : check.lines) say(stdout, line);
+    return check.faults == 0 ? CheckClean : CheckFaults;
+}
+
 // The run up to its exit status, without the word on standard output.
 int checkAndReport(int argc, char** argv) {
     Output output = Output::Report;
@@ -65,11 +79,15 @@ int checkAndReport(int argc, char** argv) {
             output = Output::Tree;
         } else if (std::strcmp(argv[i], "--dot") == 0 && output == Output::Report) {
             output = Output::Dot;
+        } else if (std::strcmp(argv[i], "--sources") == 0 && output == Output::Report) {
+            output = Output::Sources;
         } else {
             refuseArgument(Check, argv[i]);
             return CheckTrouble;
         }
     }
+
+    if (output == Output::Sources) return checkSources();
 
     auto records = std::make_unique<ConfigurationRecords>();
     std::string name;
