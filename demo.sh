@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds both programs, converts the bundled sample BBS (examples/) in the
-# scratch folder scratch/, shows the result, and opens setup on it when run
-# in a terminal.
+# Builds the four programs, converts the bundled sample BBS (examples/) in
+# the scratch folder scratch/, shows the result, and opens setup on it when
+# run in a terminal. Installs only what building the programs needs (the
+# tests' packages are test.sh's).
 set -euo pipefail
 cd "$(dirname "$0")"
-tools/install-deps.sh
-echo "building build/convert and build/setup (the first build takes a minute or so)"
+tools/install-deps.sh demo
+echo "building build/convert, build/setup, build/decompile and build/check (the first build takes a minute or so)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-# Only the two programs; the progress lines show that the build goes on.
-if ! cmake --build build -j"$(nproc 2>/dev/null || echo 2)" --target convert setup |
+# Only the programs; the progress lines show that the build goes on.
+if ! cmake --build build -j"$(nproc 2>/dev/null || echo 2)" --target convert setup decompile check |
     { grep --line-buffered -E '^\[ *[0-9]+%\]|error|warning' || true; }; then
     echo "the build failed"
     exit 1

@@ -29,8 +29,9 @@ double nowMicroseconds() {
 double timeSaves(int saves, const HostConfig& host, const std::vector<MenuEntry>& menus,
                  const std::vector<BoardEntry>& boards, const BoardIoConfig& boardIo) {
     double start = nowMicroseconds();
+    SaveOutcome outcome;
     for (int i = 0; i < saves; ++i)
-        if (saveConfiguration("ORBIT.CNF", host, menus.data(), boards.data(), boardIo) != 0) {
+        if (saveConfiguration("ORBIT.CNF", host, menus.data(), boards.data(), boardIo, outcome) != 0) {
             std::fprintf(stderr, "save failed\n");
             std::exit(1);
         }

@@ -96,7 +96,7 @@ FieldSpan spanOf(const ConfigurationRecords& r, const NotedItem& item) {
         return span(&r.boards[e], sizeof(BoardEntry));
     case ItemKind::BoardName:
         return span(r.boards[e].name, sizeof r.boards[e].name);
-    case ItemKind::BoardFileName:
+    case ItemKind::BoardFile:
         return span(r.boards[e].fileName, sizeof r.boards[e].fileName);
     case ItemKind::PathChoice:
         return span(&r.boards[e].pathNumber, sizeof(int16_t));

@@ -5,7 +5,7 @@
 #include "console/console.h"
 
 struct RawConsole final : ConsoleDevice {
-    RawConsole(int input, int output) : input(input), output(output) {}
+    RawConsole(int inputFd, int outputFd) : input(inputFd), output(outputFd) {}
     ~RawConsole() override;
     bool keyWaiting() override;
     uint8_t readKeyCode() override;

@@ -27,12 +27,38 @@ void noteSignal(int number) {
 }
 
 // Only async-signal-safe calls: the handler may have interrupted anything.
+// Every signal that ends the run waits while it runs, and the handler stays
+// in force until its work is done: with the default action put back on
+// entry (SA_RESETHAND), a second signal sent meanwhile (a second Ctrl-C, a
+// TERM sent to the process and then to its group) would end the run at
+// once, its files not yet removed.
 void endOnFatalSignal(int number) {
     if (fatalCleanup != nullptr) fatalCleanup();
     if (fatalRestore != nullptr) fatalRestore();
-    // SA_RESETHAND made the default action current again and SA_NODEFER lets
-    // the signal through at once: the program ends as the signal says.
+    // Now the default action, and the signal let through: the program ends
+    // as it says.
+    struct sigaction fallback;
+    std::memset(&fallback, 0, sizeof fallback);
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(number, &fallback, nullptr);
+    sigset_t own;
+    sigemptyset(&own);
+    sigaddset(&own, number);
     ::raise(number);
+    sigprocmask(SIG_UNBLOCK, &own, nullptr);
+}
+
+// Installs endOnFatalSignal for `number`, with every signal that ends the
+// run held back while it runs.
+void installEndingHandler(int number) {
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = endOnFatalSignal;
+    sigemptyset(&action.sa_mask);
+    for (int other : BreakSignals) sigaddset(&action.sa_mask, other);
+    for (int other : FatalSignals) sigaddset(&action.sa_mask, other);
+    sigaction(number, &action, nullptr);
 }
 
 }  // namespace
@@ -90,8 +116,7 @@ void drainWakeDescriptor() {
 }
 
 void catchFatalSignals() {
-    for (int number : FatalSignals)
-        installSignalHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
+    for (int number : FatalSignals) installEndingHandler(number);
     installSignalHandler(SIGPIPE, SIG_IGN, 0);
     installSignalHandler(SIGXFSZ, SIG_IGN, 0);
 }
@@ -100,7 +125,7 @@ void endOnBreakSignals() {
     for (int number : BreakSignals) {
         struct sigaction current;
         if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
-        installSignalHandler(number, endOnFatalSignal, SA_RESETHAND | SA_NODEFER);
+        installEndingHandler(number);
     }
 }
 

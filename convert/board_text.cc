@@ -96,7 +96,7 @@ ItemKind boardItemKind(const BoardEntry* boards, const BoardCursor& at, const ch
     if (std::strncmp(text, "PATH", 4) == 0) return ItemKind::BoardPath;
     if (at.current == NoBoard) return ItemKind::BoardSelection;  // a fault: not noted
     if (text[0] == 'P') return ItemKind::PathChoice;
-    if (text[0] == '[') return boards[at.current].name[0] == '\0' ? ItemKind::BoardName : ItemKind::BoardFileName;
+    if (text[0] == '[') return boards[at.current].name[0] == '\0' ? ItemKind::BoardName : ItemKind::BoardFile;
     return ItemKind::Flags;
 }
 

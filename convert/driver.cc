@@ -62,8 +62,8 @@ bool lockForTheRun() {
 
 // Saves the configuration and reports the result. Whether it was saved.
 bool saveAndReport() {
-    int16_t result = saveConfiguration(configName, Host, Menus, Boards, BoardIo);
-    const SaveOutcome& outcome = lastSaveOutcome();
+    SaveOutcome outcome;
+    int16_t result = saveConfiguration(configName, Host, Menus, Boards, BoardIo, outcome);
     if (outcome.backupFault != 0) {
         char backup[PathLimit];
         if (siblingName(configName, "BAK", backup, sizeof backup) != 0) std::strcpy(backup, "BAK");

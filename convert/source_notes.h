@@ -30,7 +30,7 @@ enum class ItemKind : uint8_t {
     BoardPath,
     BoardSelection,
     BoardName,
-    BoardFileName,
+    BoardFile,
     PathChoice,
     Flags,
 };

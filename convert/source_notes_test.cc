@@ -183,7 +183,7 @@ TEST(SourceNotes, ItemsArePlacedOnTheirFirstByteInTheDocuments) {
                                    : item.kind == ItemKind::Line                                           ? "L"
                                    : item.kind == ItemKind::BoardPath || item.kind == ItemKind::PathChoice ? "P"
                                    : item.kind == ItemKind::MenuName || item.kind == ItemKind::JumpCode ||
-                                           item.kind == ItemKind::BoardName || item.kind == ItemKind::BoardFileName
+                                           item.kind == ItemKind::BoardName || item.kind == ItemKind::BoardFile
                                        ? "["
                                    : item.kind == ItemKind::TextParameter    ? "\""
                                    : item.kind == ItemKind::NumericParameter ? "'"

@@ -69,9 +69,10 @@ void openText(SourceReader& reader) {
 
 // The next line of a text in memory, cut as readTextLine cuts a file's: at
 // most LineBufferSize - 1 characters, ending after the first LF, with a CR
-// directly before that LF dropped. Its length; 0 when nothing is left. Kept
-// out of the readers' loops, which run on files in the program.
-[[gnu::noinline]] size_t readTextLineInMemory(MemorySources& memory) {
+// directly before that LF dropped. False when nothing is left. Kept out of
+// the readers' loops, which run on files in the program. A NUL byte in the
+// piece is a fault of the text, as in a file.
+[[gnu::noinline]] bool readTextLineInMemory(MemorySources& memory, TextFile& file) {
     constexpr size_t Longest = LineBufferSize - 1;
     char* line = memory.line;
     const char* at = memory.next;
@@ -79,6 +80,10 @@ void openText(SourceReader& reader) {
     size_t span = left < Longest ? left : Longest;
     size_t length = span;
     const char* lf = static_cast<const char*>(std::memchr(at, '\n', span));
+    if (std::memchr(at, '\0', lf != nullptr ? static_cast<size_t>(lf - at) : span) != nullptr) {
+        file.fault = TextFault::NulByte;
+        return false;
+    }
     if (lf != nullptr) {
         length = static_cast<size_t>(lf - at);
         memory.next = lf + 1;
@@ -95,19 +100,14 @@ void openText(SourceReader& reader) {
         }
     }
     line[length] = '\0';
-    return length;
+    return length > 0;
 }
 
 // readSourceLine where the file gives no line: a line of the text in
 // memory, or the end, where a line that a UTF-8 file could not give counts.
 [[gnu::noinline]] bool readAfterTheFile(SourceReader& reader) {
-    size_t length = reader.memory != nullptr ? readTextLineInMemory(*reader.memory) : 0;
-    bool read = length > 0;
-    // A NUL byte is a fault of its line, as in a file.
-    if (read && std::memchr(reader.line, '\0', length) != nullptr) {
-        reader.file.fault = TextFault::NulByte;
-        read = false;
-    }
+    bool read = reader.memory != nullptr && reader.file.fault == TextFault::None &&
+                readTextLineInMemory(*reader.memory, reader.file);
     if (read || reader.file.fault != TextFault::None) ++reader.lineNumber;
     return read;
 }
@@ -115,7 +115,7 @@ void openText(SourceReader& reader) {
 }  // namespace
 
 void reportLine(MemorySources* memory, const char* format, ...) {
-    // The longest line is a name refusal with two names of up to 255 bytes.
+    // The readers' lines name a source and hold a message: far shorter.
     char text[1024];
     va_list args;
     va_start(args, format);

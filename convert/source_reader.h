@@ -82,7 +82,8 @@ void freeLineBuffer(char* buffer);
 // failure message; a source that is no regular file is refused without
 // waiting on it, and so are two names that differ only in case. 0, or -1
 // with nothing left open or allocated. With `memory`, the source is its
-// text there, read as a file of those bytes would be; that never fails.
+// text there, read as a Shift-JIS file of those bytes would be; that never
+// fails.
 int16_t openSource(SourceReader& reader, const char* fileName, MemorySources* memory = nullptr);
 
 // Reads the next line into the reader's buffer and counts it. False at the

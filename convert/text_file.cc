@@ -102,7 +102,7 @@ int16_t startUtf8(TextFile& file, const char* bytes, uint32_t count, bool whole)
     file.utf8 = true;
     if (count >= sizeof Utf8Mark && std::memcmp(bytes, Utf8Mark, sizeof Utf8Mark) == 0) {
         bytes += sizeof Utf8Mark;
-        count -= sizeof Utf8Mark;
+        count -= static_cast<uint32_t>(sizeof Utf8Mark);
     }
     std::memmove(file.raw, bytes, count);
     file.rawStart = 0;

@@ -43,10 +43,11 @@ __attribute__((format(printf, 1, 2))) void tell(const char* format, ...) {
     writeMessageLine(stderr, line.c_str());
 }
 
-// Reads ORBIT.CNF as it is now. 0, or -1 when it is there but unreadable.
+// Reads ORBIT.CNF as it is now. 0, or -1 with errno when it is there but
+// unreadable.
 int16_t readDisk(DiskImage& image) {
     image.exists = readConfigurationImage(configName, image.bytes, &image.size) >= 0;
-    return image.exists || lastLoadFault() == ENOENT ? 0 : -1;
+    return image.exists || errno == ENOENT ? 0 : -1;
 }
 
 bool sameImage(const DiskImage& a, const DiskImage& b) {
@@ -74,7 +75,7 @@ int16_t openConfiguration(int64_t& fileSize) {
     std::snprintf(startNote, sizeof startNote, "%s", restored.empty() ? "" : (restored + ".").c_str());
     // One read: what is loaded is what a save may write over.
     if (readDisk(seen) != 0) {
-        tell("setup: %sを読み込めません(%s).", ConfigFileName, faultText(lastLoadFault()));
+        tell("setup: %sを読み込めません(%s).", ConfigFileName, faultText(errno));
         unlockConfiguration();
         return -1;
     }
@@ -94,8 +95,8 @@ int16_t saveConfigurationChecked(const char*& note) {
         note = "他のプログラムがORBIT.CNFを変更しました. もう一度保存すると上書きします.";
         return -1;
     }
-    int16_t result = saveConfiguration(configName, Host, Menus, Boards, BoardIo);
-    const SaveOutcome& outcome = lastSaveOutcome();
+    SaveOutcome outcome;
+    int16_t result = saveConfiguration(configName, Host, Menus, Boards, BoardIo, outcome);
     // A write in place that failed and could not be undone changed the
     // file: what is there now is this run's doing, not another program's.
     if (outcome.damaged && readDisk(now) == 0) seen = now;

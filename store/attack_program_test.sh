@@ -6,9 +6,9 @@
 # Usage: bash store/attack_program_test.sh CONVERT SETUP
 set -u
 export LC_ALL=C
-examples=$(realpath examples)
-work=$(mktemp -d)
+source "$(dirname "$0")/../testing/program_test.sh"
 chmod 755 "$work"
+examples=$(realpath "$(dirname "$0")/../examples")
 holders=()
 mounted=
 cleanup() {
@@ -21,27 +21,9 @@ cp "$1" "$work/convert"
 cp "$2" "$work/setup"
 convert="$work/convert"
 setup="$work/setup"
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 sjis() { printf '%s' "$1" | iconv -f UTF-8 -t CP932; }
-
-sources() {
-    mkdir -p "$1"
-    cp "$examples"/HOST.TXT "$examples"/MENU.TXT "$examples"/BBS.TXT "$1/"
-}
-
-waitFor() {
-    for _ in $(seq 100); do
-        eval "$1" && return 0
-        sleep 0.05
-    done
-    return 1
-}
+sources() { sampleSources "$1"; }
 
 # A setup holding the lock in the current folder, its keys from FIFO $1 held
 # open on the descriptor that `exec` gives; its process id in $started.
@@ -151,14 +133,14 @@ printf 'MENU41 [X] F1\r\n' >>MENU.TXT
 "$convert" >/dev/null
 cp ORBIT.CNF new.cnf
 killed=0
+# timeout sends the signal to its own child, which no other process can
+# have taken the number of meanwhile.
 for run in $(seq 200); do
-    cat old.cnf >ORBIT.CNF
-    "$convert" >/dev/null 2>&1 &
-    pid=$!
-    sleep "0.00$((RANDOM % 4))"
-    kill -s "$([ $((run % 2)) -eq 0 ] && echo TERM || echo INT)" "$pid" 2>/dev/null
-    wait "$pid"
-    [ $? -gt 128 ] && killed=$((killed + 1))
+    cat old.cnf >ORBIT.CNF || { fail "run $run: ORBIT.CNF cannot be set back ($(pwd): $(ls -la | tr '\n' ' '))"; break; }
+    status=0
+    timeout --preserve-status -s "$([ $((run % 2)) -eq 0 ] && echo TERM || echo INT)" "0.00$((RANDOM % 4 + 1))" \
+        "$convert" >/dev/null 2>&1 || status=$?
+    [ "$status" -gt 128 ] && killed=$((killed + 1))
     cmp -s ORBIT.CNF old.cnf || cmp -s ORBIT.CNF new.cnf || fail "a signal in run $run left ORBIT.CNF mixed"
     [ -z "$(ls | grep -v -x -E 'HOST.TXT|MENU.TXT|BBS.TXT|ORBIT.CNF|ORBIT.BAK|old.cnf|new.cnf|USERS.CNF')" ] ||
         fail "a signal in run $run left $(ls | tr '\n' ' ')"
@@ -274,8 +256,4 @@ wait "$second"
 [ ! -e ORBIT.LCK ] || fail "the second setup left its lock file"
 cd "$work" || exit 1
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "attack program test passed"
+finish "attack program test"

@@ -20,8 +20,6 @@ namespace {
 // Why an entry that is not a regular file cannot be loaded or saved.
 int notAFile(FileKind kind) { return kind == FileKind::Directory ? EISDIR : NotARegularFile; }
 
-SaveOutcome outcome;
-int loadFault = 0;
 
 // Where each record lies in the file image, in file order: host, board I/O,
 // menus, boards.
@@ -183,7 +181,7 @@ int16_t copyOver(const SaveTarget& target, const char* name, int64_t& size, uint
 // file where the file system allows it (an atomic save leaves it to the
 // backup alone), a copy otherwise or when `copyOnly`. The backup name is
 // replaced in one step either way, so it is whole at any moment.
-void keepBackup(const SaveTarget& target, bool copyOnly, int64_t& size, uint64_t& sum) {
+void keepBackup(SaveOutcome& outcome, const SaveTarget& target, bool copyOnly, int64_t& size, uint64_t& sum) {
     DosServices& dos = dosServices();
     outcome.backupMade = false;
     // Already the backup (a save cut short after linking it): renaming a
@@ -212,7 +210,7 @@ void keepBackup(const SaveTarget& target, bool copyOnly, int64_t& size, uint64_t
     outcome.backupFault = errno;
 }
 
-int16_t failSave(int cause) {
+int16_t failSave(SaveOutcome& outcome, int cause) {
     outcome.fault = cause;
     return -1;
 }
@@ -222,52 +220,52 @@ int16_t failSave(int cause) {
 // `inPlace` set when the new file cannot be what the old one is (the folder
 // refuses new files, the owner or group cannot be given): nothing was
 // changed and the caller writes in place.
-int16_t replaceAtomically(const SaveTarget& target, const FileOrderRecords& records, bool& inPlace) {
+int16_t replaceAtomically(SaveOutcome& outcome, const SaveTarget& target, const FileOrderRecords& records, bool& inPlace) {
     DosServices& dos = dosServices();
     inPlace = false;
     char temporary[PathLimit];
     int16_t handle = createTemporaryBeside(target.path, 0600, temporary, sizeof temporary);
     if (handle == NoHandle) {
         inPlace = target.exists && (errno == EACCES || errno == EPERM);
-        return failSave(errno);
+        return failSave(outcome, errno);
     }
     uint32_t mode = target.exists ? target.status.mode : dos.newFileMode();
     if (takeIdentity(handle, target, mode) != 0) {
         inPlace = target.exists && errno == EPERM;
         closeQuietly(handle);
         dropTemporary(temporary);
-        return failSave(errno);
+        return failSave(outcome, errno);
     }
     if (writeRecords(handle, records) != 0 || dos.syncFile(handle) != 0) {
         closeQuietly(handle);
         dropTemporary(temporary);
-        return failSave(errno);
+        return failSave(outcome, errno);
     }
     if (closeFile(handle) != 0) {
         dropTemporary(temporary);
-        return failSave(errno);
+        return failSave(outcome, errno);
     }
     int64_t size;
     uint64_t sum;
-    if (target.exists) keepBackup(target, false, size, sum);
+    if (target.exists) keepBackup(outcome, target, false, size, sum);
     if (dos.renameFile(temporary, target.path) != 0) {
         dropTemporary(temporary);
-        return failSave(errno);
+        return failSave(outcome, errno);
     }
     forgetTemporaryFile(temporary);
     outcome.replaced = true;
-    if (dos.syncFolder(target.folder) != 0) return failSave(errno);
+    if (dos.syncFolder(target.folder) != 0) return failSave(outcome, errno);
     return 0;
 }
 
 // Keeps the old bytes in a journal, synced, and marks it pending: the backup
 // with an entry in the lock file where both can be had, else the state
 // folder's journal. 0, or -1 with errno: nothing was written over the file.
-int16_t startJournal(const SaveTarget& target, JournalRef& ref) {
+int16_t startJournal(SaveOutcome& outcome, const SaveTarget& target, JournalRef& ref) {
     DosServices& dos = dosServices();
     int64_t size = 0;
     uint64_t sum = 0;
-    keepBackup(target, true, size, sum);
+    keepBackup(outcome, target, true, size, sum);
     if (outcome.backupMade && recordAttached()) {
         ref = JournalRef{target.backup, 0, size, sum, target.path, target.status.device, target.status.inode};
         // The backup's name must be on the disk before the entry is.
@@ -285,7 +283,7 @@ int16_t endJournal(const JournalRef& ref) {
 
 // Undoes a failed write in place from its journal; what cannot be finished
 // now stays pending for the next save or the next run.
-void undoInPlace(const JournalRef& ref) {
+void undoInPlace(SaveOutcome& outcome, const JournalRef& ref) {
     int error = errno;
     bool restored = restoreFromJournal(ref) == 0;
     outcome.restored = restored;
@@ -301,20 +299,20 @@ void undoInPlace(const JournalRef& ref) {
 // The in-place write over the open file: space reserved, the old bytes kept
 // in a journal, then the whole image from the start, cut and synced, with
 // the signals that end a run held back until the file is whole again.
-int16_t writeInPlace(const SaveTarget& target, const FileOrderRecords& records) {
+int16_t writeInPlace(SaveOutcome& outcome, const SaveTarget& target, const FileOrderRecords& records) {
     DosServices& dos = dosServices();
     outcome.inPlace = true;
     // A full disk fails here, before anything is written.
-    if (dos.reserveSpace(target.handle, ConfigFileSize) != 0) return failSave(errno);
+    if (dos.reserveSpace(target.handle, ConfigFileSize) != 0) return failSave(outcome, errno);
     JournalRef ref;
-    if (startJournal(target, ref) != 0) return failSave(errno);
+    if (startJournal(outcome, target, ref) != 0) return failSave(outcome, errno);
     HeldSignals held;
     // A write of no bytes cuts the file at the position reached.
     if (dos.seekFile(target.handle, 0) != 0 || writeRecords(target.handle, records) != 0 ||
         writeBlock(target.handle, nullptr, 0) != 0 || dos.syncFile(target.handle) != 0) {
         int cause = errno;
-        undoInPlace(ref);
-        return failSave(cause);
+        undoInPlace(outcome, ref);
+        return failSave(outcome, cause);
     }
     // Left pending, the journal would undo this save at the next run: when
     // it cannot be marked done, the old bytes go back now, so that what is
@@ -322,19 +320,19 @@ int16_t writeInPlace(const SaveTarget& target, const FileOrderRecords& records) 
     if (ref.offset != 0) {
         if (dos.removeFile(ref.journal.c_str()) != 0 && errno != ENOENT) {
             int cause = errno;
-            undoInPlace(ref);
-            return failSave(cause);
+            undoInPlace(outcome, ref);
+            return failSave(outcome, cause);
         }
         outcome.replaced = true;
         // Written, but the journal's end not known to be on the disk.
         char folder[PathLimit];
         folderOf(ref.journal.c_str(), folder, sizeof folder);
-        return dos.syncFolder(folder) == 0 ? 0 : failSave(errno);
+        return dos.syncFolder(folder) == 0 ? 0 : failSave(outcome, errno);
     }
     if (endJournal(ref) != 0) {
         int cause = errno;
-        undoInPlace(ref);
-        return failSave(cause);
+        undoInPlace(outcome, ref);
+        return failSave(outcome, cause);
     }
     outcome.replaced = true;
     return 0;
@@ -342,23 +340,23 @@ int16_t writeInPlace(const SaveTarget& target, const FileOrderRecords& records) 
 
 // Finds the file to write and opens an existing one for writing. 0, or -1
 // with the cause set.
-int16_t prepareTarget(const char* fileName, SaveTarget& target) {
+int16_t prepareTarget(SaveOutcome& outcome, const char* fileName, SaveTarget& target) {
     if (openTarget(fileName, AccessReadWrite, target) != 0 ||
         siblingName(target.path, "BAK", target.backup, sizeof target.backup) != 0) {
         closeTarget(target);
-        return failSave(errno);
+        return failSave(outcome, errno);
     }
     return 0;
 }
 
 // A failed write in place of this run that could not be undone then is
 // undone before anything else is written. 0, or -1 with the cause set.
-int16_t finishUnfinished() {
+int16_t finishUnfinished(SaveOutcome& outcome) {
     if (!unfinishedWrite) return 0;
     // A journal that is gone was finished by the lock's taker meanwhile.
-    if (!unfinishedRestored && restoreFromJournal(unfinished) != 0 && errno != ENOENT) return failSave(errno);
+    if (!unfinishedRestored && restoreFromJournal(unfinished) != 0 && errno != ENOENT) return failSave(outcome, errno);
     unfinishedRestored = true;
-    if (endJournal(unfinished) != 0) return failSave(errno);
+    if (endJournal(unfinished) != 0) return failSave(outcome, errno);
     unfinishedWrite = false;
     return 0;
 }
@@ -372,55 +370,48 @@ void assembleConfigurationImage(const HostConfig& host, const MenuEntry* menus, 
         std::memcpy(image + RecordSpans[i].offset, records.parts[i], RecordSpans[i].size);
 }
 
-const SaveOutcome& lastSaveOutcome() { return outcome; }
-
 int16_t saveConfiguration(const char* fileName, const HostConfig& host, const MenuEntry* menus,
-                          const BoardEntry* boards, const BoardIoConfig& boardIo) {
+                          const BoardEntry* boards, const BoardIoConfig& boardIo, SaveOutcome& outcome) {
     outcome = SaveOutcome{};
     const FileOrderRecords records = inFileOrder(host, menus, boards, boardIo);
-    if (finishUnfinished() != 0) return -1;
+    if (finishUnfinished(outcome) != 0) return -1;
 
     SaveTarget target;
-    if (prepareTarget(fileName, target) != 0) return -1;
+    if (prepareTarget(outcome, fileName, target) != 0) return -1;
 
     int16_t result = 0;
     bool inPlace = !target.exists ? false : usersLinks(target) > 1;
     if (!inPlace) {
-        result = replaceAtomically(target, records, inPlace);
+        result = replaceAtomically(outcome, target, records, inPlace);
         if (inPlace) outcome.fault = 0;
     }
-    if (inPlace) result = writeInPlace(target, records);
+    if (inPlace) result = writeInPlace(outcome, target, records);
     if (target.handle != NoHandle && closeFile(target.handle) != 0 && result == 0 && outcome.inPlace)
-        result = failSave(errno);
+        result = failSave(outcome, errno);
+    if (result != 0) errno = outcome.fault;
     return result;
 }
 
 int32_t readConfigurationImage(const char* fileName, char* out, int64_t* fileSize) {
-    loadFault = 0;
     DosServices& dos = dosServices();
     // Opened without waiting, so that a FIFO or a device cannot hold the
     // program; anything but a regular file is then refused.
     int16_t handle = dos.openFileNoWait(fileName, AccessRead);
-    if (handle == NoHandle) {
-        loadFault = errno;
-        return -1;
-    }
+    if (handle == NoHandle) return -1;
     FileStatus status;
     bool known = dos.handleStatus(handle, status) == 0;
     if (!known || status.kind != FileKind::Regular) {
-        loadFault = known ? notAFile(status.kind) : errno;
-        closeQuietly(handle);
+        int cause = known ? notAFile(status.kind) : errno;
+        closeFile(handle);
+        errno = cause;
         return -1;
     }
 
     long have = 0;
-    int32_t result = 0;
+    int cause = 0;
     while (have < ConfigFileSize) {
         int32_t got = readBlock(handle, out + have, static_cast<uint16_t>(ConfigFileSize - have));
-        if (got < 0) {
-            loadFault = errno;
-            result = -1;
-        }
+        if (got < 0) cause = errno;
         if (got <= 0) break;
         have += got;
     }
@@ -428,7 +419,8 @@ int32_t readConfigurationImage(const char* fileName, char* out, int64_t* fileSiz
     int64_t size = have < ConfigFileSize ? have : std::max<int64_t>(status.size, have);
     if (fileSize != nullptr) *fileSize = size;
     closeFile(handle);
-    return result < 0 ? -1 : static_cast<int32_t>(have);
+    errno = cause;
+    return cause != 0 ? -1 : static_cast<int32_t>(have);
 }
 
 int16_t loadConfiguration(const char* fileName, HostConfig& host, MenuEntry* menus, BoardEntry* boards,
@@ -436,10 +428,14 @@ int16_t loadConfiguration(const char* fileName, HostConfig& host, MenuEntry* men
     static char loaded[ConfigFileSize];
     int64_t size = 0;
     int32_t result = readConfigurationImage(fileName, loaded, &size);
-    if (result < 0 && loadFault == ENOENT) return -1;  // nothing touched
+    if (result < 0) {
+        // Nothing touched when there is no file; the cause stays in errno.
+        if (errno != ENOENT && fileSize != nullptr) *fileSize = size;
+        return -1;
+    }
     if (fileSize != nullptr) *fileSize = size;
-    if (result >= 0) takeRecordsFromImage(loaded, size, host, menus, boards, boardIo);
-    return result < 0 ? -1 : 0;
+    takeRecordsFromImage(loaded, size, host, menus, boards, boardIo);
+    return 0;
 }
 
 void takeRecordsFromImage(const char* image, int64_t fileSize, HostConfig& host, MenuEntry* menus,
@@ -455,4 +451,3 @@ void takeRecordsFromImage(const char* image, int64_t fileSize, HostConfig& host,
     }
 }
 
-int lastLoadFault() { return loadFault; }

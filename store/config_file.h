@@ -22,11 +22,9 @@ extern const char* const ConfigFileName;  // "ORBIT.CNF", in the current directo
 // replaced is first kept as the backup beside it (ORBIT.BAK), and mode,
 // owner and group stay. An existing file that may not be written, or that
 // is not a regular file, is refused.
-// 0 on success, -1 on failure; prints nothing: lastSaveOutcome tells.
-int16_t saveConfiguration(const char* fileName, const HostConfig& host, const MenuEntry* menus,
-                          const BoardEntry* boards, const BoardIoConfig& boardIo);
-
-// What the last save did, for the caller's messages.
+// 0 on success, -1 with errno (the cause, as file_fault.h gives it) on
+// failure; prints nothing: `outcome` tells what was done, for the caller's
+// messages.
 struct SaveOutcome {
     bool replaced = false;    // the new image is in the file (also when a later sync failed)
     bool inPlace = false;     // written in place
@@ -36,18 +34,18 @@ struct SaveOutcome {
     bool restored = false;    // a failed write in place was undone: the file holds its old bytes
     bool damaged = false;     // a failed write in place could not be undone: its journal is pending
 };
-const SaveOutcome& lastSaveOutcome();
+int16_t saveConfiguration(const char* fileName, const HostConfig& host, const MenuEntry* menus,
+                          const BoardEntry* boards, const BoardIoConfig& boardIo, SaveOutcome& outcome);
 
 // Fills the records from `fileName`, opened for reading only and without
 // waiting; anything but a regular file is refused. A short file is no
 // error: what it does not cover keeps its contents, and a record that its
 // end cuts through takes only its first bytes from it. -1 when the file
-// cannot be opened or a read fails, with nothing touched; lastLoadFault
-// tells why. `fileSize`, when given, receives the size of the
-// whole file (also beyond the image).
+// cannot be opened or a read fails, with nothing touched and the cause in
+// errno. `fileSize`, when given, receives the size of the whole file (also
+// beyond the image).
 int16_t loadConfiguration(const char* fileName, HostConfig& host, MenuEntry* menus, BoardEntry* boards,
                           BoardIoConfig& boardIo, int64_t* fileSize = nullptr);
-int lastLoadFault();
 
 // Fills the records from an image that readConfigurationImage read, as the
 // load does: `fileSize` is the size it gave.
@@ -55,8 +53,8 @@ void takeRecordsFromImage(const char* image, int64_t fileSize, HostConfig& host,
                           BoardEntry* boards, BoardIoConfig& boardIo);
 
 // Reads the first ConfigFileSize bytes of `fileName` into `image` as the
-// load does. The number of bytes read, or -1 (lastLoadFault tells why;
-// ENOENT: there is no such file). `fileSize` as for the load.
+// load does. The number of bytes read, or -1 with the cause in errno
+// (ENOENT: there is no such file). `fileSize` as for the load.
 int32_t readConfigurationImage(const char* fileName, char* image, int64_t* fileSize);
 
 // Writes the file image of the records into `image` (ConfigFileSize bytes).

@@ -53,8 +53,19 @@ struct Records {
         return out;
     }
 
-    int16_t save() const { return saveConfiguration("ORBIT.CNF", host, menus.data(), boards.data(), boardIo); }
-    int16_t load() { return loadConfiguration("ORBIT.CNF", host, menus.data(), boards.data(), boardIo); }
+    // What the last save did, and the cause of the last failure.
+    int16_t save() {
+        int16_t result = saveConfiguration("ORBIT.CNF", host, menus.data(), boards.data(), boardIo, outcome);
+        fault = result != 0 ? errno : 0;
+        return result;
+    }
+    int16_t load() {
+        int16_t result = loadConfiguration("ORBIT.CNF", host, menus.data(), boards.data(), boardIo);
+        fault = result != 0 ? errno : 0;
+        return result;
+    }
+    SaveOutcome outcome;
+    int fault = 0;
 };
 
 }  // namespace
@@ -117,9 +128,11 @@ TEST(SaveConfiguration, FailureLeavesTheOldFile) {
         ScopedDosServices scope(dos);
         dos.files["ORBIT.CNF"] = "old contents";
         c.inject(dos);
-        EXPECT_EQ(Records(4).save(), -1) << c.what;
-        EXPECT_NE(lastSaveOutcome().fault, 0) << c.what;
-        EXPECT_FALSE(lastSaveOutcome().replaced) << c.what;
+        Records records(4);
+        EXPECT_EQ(records.save(), -1) << c.what;
+        EXPECT_NE(records.outcome.fault, 0) << c.what;
+        EXPECT_EQ(records.fault, records.outcome.fault) << c.what;
+        EXPECT_FALSE(records.outcome.replaced) << c.what;
         EXPECT_EQ(dos.files["ORBIT.CNF"], "old contents") << c.what;
         if (dos.files.count("ORBIT.BAK")) {
             EXPECT_EQ(dos.files["ORBIT.BAK"], "old contents") << c.what;
@@ -137,7 +150,7 @@ TEST(SaveConfiguration, FailedFolderSyncCountsAsFailure) {
     dos.failSync = 2;
     Records records(21);
     EXPECT_EQ(records.save(), -1);
-    EXPECT_TRUE(lastSaveOutcome().replaced);
+    EXPECT_TRUE(records.outcome.replaced);
     EXPECT_EQ(dos.files["ORBIT.CNF"], records.image());
     EXPECT_EQ(dos.files["ORBIT.BAK"], "old contents");
 }
@@ -291,7 +304,7 @@ TEST(ConfigFileOnDisk, AHardLinkOfTheUsersIsWrittenInPlace) {
     ASSERT_EQ(::link("ORBIT.CNF", "shared.cnf"), 0);
     Records records(23);
     ASSERT_EQ(records.save(), 0);
-    EXPECT_TRUE(lastSaveOutcome().inPlace);
+    EXPECT_TRUE(records.outcome.inPlace);
     EXPECT_EQ(scratch.readFile("shared.cnf"), records.image());  // cut to 49706 bytes
     EXPECT_EQ(statusOf("ORBIT.CNF").linkCount, 2u);
     EXPECT_EQ(scratch.readFile("ORBIT.BAK"), std::string(60000, 'o'));
@@ -302,8 +315,9 @@ TEST(ConfigFileOnDisk, AHardLinkOfTheUsersIsWrittenInPlace) {
     std::filesystem::remove("shared.cnf");
     std::filesystem::remove("ORBIT.BAK");
     ASSERT_EQ(::link("ORBIT.CNF", "ORBIT.BAK"), 0);
-    ASSERT_EQ(Records(24).save(), 0);
-    EXPECT_FALSE(lastSaveOutcome().inPlace);
+    Records again(24);
+    ASSERT_EQ(again.save(), 0);
+    EXPECT_FALSE(again.outcome.inPlace);
     EXPECT_EQ(scratch.readFile("ORBIT.BAK"), records.image());
 }
 
@@ -312,11 +326,12 @@ TEST(ConfigFileOnDisk, OwnerAndGroupStay) {
     ScratchDirectory scratch;
     scratch.writeFile("ORBIT.CNF", "old");
     ASSERT_EQ(::chown("ORBIT.CNF", 1234, 5678), 0);
-    ASSERT_EQ(Records(25).save(), 0);
+    Records records(25);
+    ASSERT_EQ(records.save(), 0);
     FileStatus status = statusOf("ORBIT.CNF");
     EXPECT_EQ(status.owner, 1234u);
     EXPECT_EQ(status.group, 5678u);
-    EXPECT_FALSE(lastSaveOutcome().inPlace);
+    EXPECT_FALSE(records.outcome.inPlace);
 }
 
 // A name alone never lets a file go: the user's files that look like ours
@@ -344,10 +359,13 @@ TEST(ConfigFileOnDisk, AnythingButARegularFileIsRefusedWithoutBlocking) {
         ScratchDirectory scratch;
         ASSERT_TRUE(odd.make("ORBIT.CNF"));
         int cause = std::string(odd.what) == "a folder" ? EISDIR : NotARegularFile;
-        EXPECT_EQ(Records(18).load(), -1);
-        EXPECT_EQ(lastLoadFault(), cause);
-        EXPECT_EQ(Records(19).save(), -1);
-        EXPECT_EQ(lastSaveOutcome().fault, cause);
+        Records loaded(18);
+        EXPECT_EQ(loaded.load(), -1);
+        EXPECT_EQ(loaded.fault, cause);
+        Records saved(19);
+        EXPECT_EQ(saved.save(), -1);
+        EXPECT_EQ(saved.fault, cause);
+        EXPECT_EQ(saved.outcome.fault, cause);
         EXPECT_EQ(folderNames(), std::vector<std::string>{"ORBIT.CNF"});  // no temporary file
     }
 }

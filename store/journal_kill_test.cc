@@ -32,7 +32,9 @@ int saveThrough(DosServices& dos, const Records& records) {
     ScopedDosServices scope(dos);
     LockOutcome locked;
     if (lockConfiguration("ORBIT.CNF", locked) != 0) return 2;
-    int result = saveConfiguration("ORBIT.CNF", records.host, records.menus, records.boards, records.boardIo);
+    SaveOutcome outcome;
+    int result =
+        saveConfiguration("ORBIT.CNF", records.host, records.menus, records.boards, records.boardIo, outcome);
     unlockConfiguration();
     return result == 0 ? 0 : 1;
 }

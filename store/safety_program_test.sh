@@ -6,8 +6,7 @@
 set -u
 # The programs' own CP932 bytes, whatever the caller's locale.
 export LC_ALL=C
-examples=$(realpath examples)
-work=$(mktemp -d)
+source "$(dirname "$0")/../testing/program_test.sh"
 chmod 755 "$work"
 holder=
 trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
@@ -16,27 +15,8 @@ cp "$1" "$work/convert"
 cp "$2" "$work/setup"
 convert="$work/convert"
 setup="$work/setup"
-failures=0
 
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# A folder with the sample sources.
-sources() {
-    mkdir -p "$1"
-    cp "$examples"/HOST.TXT "$examples"/MENU.TXT "$examples"/BBS.TXT "$1/"
-}
-
-# Waits up to 5 s for a condition.
-waitFor() {
-    for _ in $(seq 50); do
-        eval "$1" && return 0
-        sleep 0.1
-    done
-    return 1
-}
+sources() { sampleSources "$1"; }
 
 # Starts setup in the current folder with its keys from the FIFO `keys`,
 # held open on descriptor 3.
@@ -236,8 +216,4 @@ else
     cd "$work" || exit 1
 fi
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed"
-    exit 1
-fi
-echo "safety program test passed"
+finish "safety program test"

@@ -17,7 +17,7 @@
 #include "terminal/screen_renderer.h"
 
 struct TerminalConsole final : ConsoleDevice {
-    TerminalConsole(int input, int output) : input(input), output(output) {}
+    TerminalConsole(int inputFd, int outputFd) : input(inputFd), output(outputFd) {}
     ~TerminalConsole() override;
     bool keyWaiting() override;
     uint8_t readKeyCode() override;

@@ -1,9 +1,10 @@
 # Sourced by the program tests: a scratch folder in $work, removed at the
 # end; fail, which counts a failed check; runProgramIn and expectStatus,
-# which run a program in a folder and check how it ended; and finish, the
-# verdict.
+# which run a program in a folder and check how it ended; sampleSources and
+# waitFor; and finish, the verdict.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+sampleFolder=$(cd "$(dirname "${BASH_SOURCE[0]}")/../examples" && pwd)
 failures=0
 
 fail() {
@@ -26,6 +27,21 @@ runProgramIn() {
 
 expectStatus() {  # folder status what
     [ "$(cat "$1/status")" = "$2" ] || fail "$3: exit status $(cat "$1/status"), want $2 ($(cat "$1/err"))"
+}
+
+# Copies the sample BBS's three sources into folder $1, made when missing.
+sampleSources() {
+    mkdir -p "$1"
+    cp "$sampleFolder"/HOST.TXT "$sampleFolder"/MENU.TXT "$sampleFolder"/BBS.TXT "$1/"
+}
+
+# Waits up to 5 s for condition $1 (a shell text), looking every 50 ms.
+waitFor() {
+    for _ in $(seq 100); do
+        eval "$1" && return 0
+        sleep 0.05
+    done
+    return 1
 }
 
 finish() {  # the test's name
