@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the built check on the ORBIT.CNF of the sample BBS (clean), on one
 # with a faulty entry, and with --tree and --dot; trouble ends with status 2.
-# Run from the project root: bash check/check_program_test.sh CONVERT [SETUP]
+# It takes the lock for a moment, and reads on beside a run that holds it.
+# Run from the project root: bash check/check_program_test.sh CONVERT SETUP
 set -euo pipefail
 convert=$(realpath "$1")
+setup=$(realpath "$2")
 check=$(dirname "$convert")/check
 examples=$(realpath examples)
 # In the C locale the messages are the programs' CP932 bytes; they are read
@@ -49,6 +51,29 @@ grep -qxF "MENU2 [A^[[2J^?B]: 戻り先メニュー 600 は範囲外です（1-5
     fail "control bytes of a name: $(od -c "$work/bbs/out" | head -n 3)"
 runIn "$work/bbs" --tree
 grep -qF "MENU2 [A^[[2J^?B]" "$work/bbs/out" || fail "control bytes of a name in --tree"
+
+# Beside a setup that holds the lock, check reads on; a lock file that is
+# no plain file is said, with status 2.
+mkfifo "$work/keys"
+(cd "$work/bbs" && exec "$setup" < "$work/keys" > /dev/null 2>&1) &
+holder=$!
+exec 3> "$work/keys"
+for _ in $(seq 50); do [ -s "$work/bbs/ORBIT.LCK" ] && break; sleep 0.1; done
+runIn "$work/bbs"
+expectStatus "$work/bbs" 1 "check beside a setup"
+[ ! -s "$work/bbs/err" ] || fail "check beside a setup: $(cat "$work/bbs/err")"
+[ "$(cat "$work/bbs/ORBIT.LCK")" = "$holder" ] || fail "check beside a setup touched its lock file"
+exec 3>&-
+wait "$holder" || true
+mkfifo "$work/bbs/ORBIT.LCK"
+runIn "$work/bbs"
+expectStatus "$work/bbs" 2 "check with a FIFO as ORBIT.LCK"
+grep -q "^check: ORBIT.LCKはロックファイルに使えません" "$work/bbs/err" || fail "the FIFO as ORBIT.LCK: $(cat "$work/bbs/err")"
+[ ! -s "$work/bbs/out" ] || fail "check with a FIFO as ORBIT.LCK read on"
+rm "$work/bbs/ORBIT.LCK"
+runIn "$work/bbs"
+[ -z "$(ls "$work/bbs" | grep -v -x -e ORBIT.CNF -e '.*\.TXT' -e out -e err -e status -e dot -e expected)" ] ||
+    fail "check left $(ls "$work/bbs")"
 
 mkdir "$work/trouble"
 runIn "$work/trouble"

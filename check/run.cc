@@ -1,5 +1,6 @@
 #include "check/run.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -14,6 +15,9 @@
 #include "console/standard_output.h"
 #include "store/config_file.h"
 #include "store/config_image.h"
+#include "store/config_lock.h"
+#include "store/dos_names.h"
+#include "store/lock_report.h"
 
 namespace {
 
@@ -63,6 +67,32 @@ int checkSources() {
     return check.faults == 0 ? CheckClean : CheckFaults;
 }
 
+// Takes the lock of ORBIT.CNF for a moment, so that what a killed run of
+// any program left under way is finished (and said) before the file is
+// read; a lock that another run holds leaves the file to be read as it is.
+// -1 to go on; else the exit status.
+int finishKilledRuns() {
+    char name[PathLimit];
+    if (findDosName(ConfigFileName, name, sizeof name) != 0) return -1;  // the read says why
+    LockOutcome outcome;
+    int16_t locked = lockConfiguration(name, outcome);
+    for (const std::string& done : {restoredText(outcome.recovery, ConfigFileName), renamesCompletedText(outcome.recovery)})
+        if (!done.empty()) say(stderr, "check: " + done + "。");
+    if (locked == 0) {
+        unlockConfiguration();
+        return -1;
+    }
+    // A lock file that is no lock file, or a save in place that cannot be
+    // undone, leaves nothing trustworthy to read; one that only this user
+    // may not write is another user's, and the file is read as it is.
+    bool notOurs = outcome.fault == EACCES || outcome.fault == EPERM || outcome.fault == EROFS;
+    if ((outcome.lockFileInTheWay && !notOurs) || outcome.restoreFailed) {
+        say(stderr, "check: " + lockRefusalText(outcome, ConfigFileName) + "。");
+        return CheckTrouble;
+    }
+    return -1;
+}
+
 // The run up to its exit status, without the word on standard output.
 int checkAndReport(int argc, char** argv) {
     Output output = Output::Report;
@@ -87,6 +117,8 @@ int checkAndReport(int argc, char** argv) {
         }
     }
 
+    int status = finishKilledRuns();
+    if (status >= 0) return status;
     if (output == Output::Sources) return checkSources();
 
     auto records = std::make_unique<ConfigurationRecords>();

@@ -16,6 +16,9 @@
 #include "decompile/source_files.h"
 #include "store/config_file.h"
 #include "store/config_image.h"
+#include "store/config_lock.h"
+#include "store/dos_names.h"
+#include "store/lock_report.h"
 
 namespace {
 
@@ -41,6 +44,26 @@ struct Options {
 
 void say(FILE* stream, const std::string& text) { writeMessageLine(stream, text.c_str()); }
 
+// Takes the lock of the ORBIT.CNF of the folder the sources go to, so that
+// no convert reads them while they are being replaced, or says why not;
+// says what was finished for a killed run.
+bool lockTheFolder(LockOutcome& outcome) {
+    char name[PathLimit];
+    if (findDosName(ConfigFileName, name, sizeof name) != 0) std::snprintf(name, sizeof name, "%s", ConfigFileName);
+    int16_t locked = lockConfiguration(name, outcome);
+    for (const std::string& done : {restoredText(outcome.recovery, ConfigFileName), renamesCompletedText(outcome.recovery)})
+        if (!done.empty()) say(stderr, "decompile: " + done + "。");
+    if (locked == 0) return true;
+    say(stderr, lockRefusalText(outcome, ConfigFileName) + "。ソースは書き出していません。");
+    return false;
+}
+
+// The current directory's path, for the record of the renames that another
+// run may complete from elsewhere; empty when it cannot be had.
+std::string currentFolder() {
+    char path[PathLimit];
+    return ::getcwd(path, sizeof path) != nullptr ? path : "";
+}
 
 // -1 to go on; else the exit status.
 int takeOptions(int argc, char** argv, Options& options) {
@@ -97,6 +120,14 @@ int decompileAndReport(int argc, char** argv) {
     int status = takeOptions(argc, argv, options);
     if (status >= 0) return status;
 
+    // The folder the sources go to is locked for the rest of the run; where
+    // it is the folder of the ORBIT.CNF read, before the read, so that a
+    // convert there comes wholly before or wholly after.
+    LockOutcome lock;
+    struct LockedForTheRun {
+        ~LockedForTheRun() { unlockConfiguration(); }
+    } locked;
+    if (options.folder == nullptr && !lockTheFolder(lock)) return DecompileTrouble;
     auto records = std::make_unique<ConfigurationRecords>();
     std::string name;
     int64_t size = 0;
@@ -138,13 +169,14 @@ int decompileAndReport(int argc, char** argv) {
         say(stderr, std::string(options.folder) + " に移れません（ソースは書き出していません）。");
         return DecompileTrouble;
     }
+    if (options.folder != nullptr && !lockTheFolder(lock)) return DecompileTrouble;
     std::string inTheWay;
     if (!options.force && findSourceInTheWay(inTheWay) != 0) {
         say(stderr, inTheWay + " がすでにあります。書き換えるには --force を付けてください。");
         return DecompileTrouble;
     }
     std::string failed;
-    if (writeSourceFiles(texts, failed) != 0) {
+    if (writeSourceFiles(texts, currentFolder(), lock.lockFile, failed) != 0) {
         say(stderr, failed + " が書き込めません。ソースは書き出していません。");
         return DecompileTrouble;
     }

@@ -1,7 +1,14 @@
 #include "decompile/source_files.h"
 
+#include <cerrno>
+#include <vector>
+
+#include "store/config_lock.h"
 #include "store/dos.h"
 #include "store/dos_names.h"
+#include "store/file_names.h"
+#include "store/held_signals.h"
+#include "store/run_record.h"
 #include "store/temporary_files.h"
 
 const char* const SourceFileNames[SourceFileCount] = {"HOST.TXT", "MENU.TXT", "BBS.TXT"};
@@ -11,6 +18,20 @@ namespace {
 constexpr size_t LongestName = 256;
 constexpr uint16_t WriteChunk = 32768;
 
+// One source on its way into place: its new file, and the name its old one
+// steps aside to so that a failure can put it back.
+struct SourceFile {
+    char target[PathLimit] = "";     // the name it takes
+    char temporary[PathLimit] = "";  // the new file, until it takes the name
+    char kept[PathLimit] = "";       // where the old file steps aside to
+    char trash[PathLimit] = "";      // a new file's way out when the set is undone
+    bool made = false;               // the new file is there, ours to remove
+    bool hadOld = false;             // a file stands under the name
+    bool keeping = false;            // `kept` is made, for the old file to step aside to
+    bool aside = false;              // the old file is at `kept`
+    bool placed = false;             // the new file has the name
+};
+
 bool writeWhole(int16_t handle, const std::string& text) {
     for (size_t done = 0; done < text.size();) {
         size_t left = text.size() - done;
@@ -19,6 +40,91 @@ bool writeWhole(int16_t handle, const std::string& text) {
         done += count;
     }
     return true;
+}
+
+// Writes the new file beside the target, synced. Whether it was.
+bool makeNewFile(SourceFile& file, const std::string& text) {
+    DosServices& dos = dosServices();
+    int16_t handle = createTemporaryBeside(file.target, 0600, file.temporary, sizeof file.temporary);
+    if (handle == NoHandle) return false;
+    file.made = true;
+    // A new source is made as any new file; a replaced one keeps the
+    // permission bits of the file it replaces.
+    FileStatus old;
+    uint32_t mode = dos.fileStatus(file.target, true, old) == 0 ? old.mode : dos.newFileMode();
+    bool written = dos.changeMode(handle, mode) == 0 && writeWhole(handle, text) && dos.syncFile(handle) == 0;
+    return closeFile(handle) == 0 && written;
+}
+
+// One that cannot be removed stays recorded, with the lock file that holds
+// the record, for the next run to remove.
+void removeOurs(const char* name) {
+    if (dosServices().removeFile(name) == 0 || errno == ENOENT) forgetTemporaryFile(name);
+    else keepLockFile();
+}
+
+// Removes the new files not in place and the names made for old files that
+// did not step aside.
+void removeLeftovers(SourceFile (&files)[SourceFileCount]) {
+    for (SourceFile& file : files) {
+        if (file.made && !file.placed) removeOurs(file.temporary);
+        if (file.keeping && !file.aside) removeOurs(file.kept);
+    }
+}
+
+// The renames that put every old file back and take every new one that had
+// no old file away again: from the state the forward renames stopped in.
+std::vector<std::string> renamesBack(SourceFile (&files)[SourceFileCount]) {
+    std::vector<std::string> pairs;
+    for (SourceFile& file : files) {
+        if (file.aside) {
+            pairs.insert(pairs.end(), {file.kept, file.target});
+        } else if (file.placed && !file.hadOld &&
+                   nameTemporaryBeside(file.target, file.trash, sizeof file.trash) == 0) {
+            pairs.insert(pairs.end(), {file.target, file.trash});
+        }
+    }
+    return pairs;
+}
+
+// Undoes the renames after one failed, the signals held. The record of the
+// renames forward gives way to that of the renames back in one step, so that
+// a run killed on the way is completed backwards by the next run.
+void putOldFilesBack(SourceFile (&files)[SourceFileCount], const std::string& forward, const char* folder) {
+    DosServices& dos = dosServices();
+    std::vector<std::string> pairs = renamesBack(files);
+    if (pairs.empty()) dropPending(PendingKind::Rename, forward, true);
+    else replacePending(PendingKind::Rename, forward, pairs, true);
+    bool allBack = true;
+    for (SourceFile& file : files) {
+        if (file.aside) {
+            if (dos.renameFile(file.kept, file.target) != 0) {
+                allBack = false;
+                continue;
+            }
+            file.aside = false;
+            file.keeping = false;
+            forgetTemporaryFile(file.kept);
+        } else if (file.placed && !file.hadOld) {
+            if (file.trash[0] == '\0' || dos.renameFile(file.target, file.trash) != 0) {
+                allBack = false;
+                continue;
+            }
+            file.placed = false;
+            removeOurs(file.trash);
+        }
+    }
+    removeLeftovers(files);
+    dos.syncFolder(folder);
+    // A rename back that failed is left, with its record, to the next run.
+    if (!allBack) {
+        keepLockFile();
+        return;
+    }
+    // Whichever of the two records is still pending (the forward one, when
+    // it could not give way) is done with.
+    if (!pairs.empty()) dropPending(PendingKind::Rename, pairs[0], true);
+    dropPending(PendingKind::Rename, forward, true);
 }
 
 }  // namespace
@@ -38,70 +144,70 @@ int16_t findSourceInTheWay(std::string& found) {
     return 0;
 }
 
-int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], std::string& failed) {
+int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std::string& folder,
+                         const char* recordName, std::string& failed) {
     DosServices& dos = dosServices();
-    char targets[SourceFileCount][LongestName];
-    char temporaries[SourceFileCount][LongestName];
-    int made = 0;
-    int16_t result = 0;
-    for (int i = 0; i < SourceFileCount && result == 0; ++i) {
-        if (findDosName(SourceFileNames[i], targets[i], LongestName) != 0) {
-            result = -1;
-        } else {
-            int16_t handle = createTemporaryBeside(targets[i], 0600, temporaries[i], LongestName);
-            if (handle == NoHandle) {
-                result = -1;
-            } else {
-                ++made;
-                // A new source is made as any new file; a replaced one keeps
-                // the permission bits of the file it replaces.
-                FileStatus old;
-                uint32_t mode = dos.fileStatus(targets[i], true, old) == 0 ? old.mode : dos.newFileMode();
-                bool written = dos.changeMode(handle, mode) == 0 && writeWhole(handle, texts[i]);
-                if (closeFile(handle) != 0 || !written) result = -1;
-            }
-        }
-        if (result != 0) failed = SourceFileNames[i];
+    SourceFile files[SourceFileCount];
+    const char* folderName = folder.empty() ? "." : folder.c_str();
+    auto giveUp = [&](const std::string& name) {
+        failed = name;
+        removeLeftovers(files);
+        return static_cast<int16_t>(-1);
+    };
+    for (int i = 0; i < SourceFileCount; ++i) {
+        char found[LongestName];
+        if (findDosName(SourceFileNames[i], found, sizeof found) != 0) return giveUp(SourceFileNames[i]);
+        std::string target = folder.empty() ? found : folder + "/" + found;
+        if (target.size() >= PathLimit) return giveUp(SourceFileNames[i]);
+        target.copy(files[i].target, target.size());
+        files[i].target[target.size()] = '\0';
+        if (!makeNewFile(files[i], texts[i])) return giveUp(SourceFileNames[i]);
     }
     // The files already there step aside under names of their own first, so
-    // that a rename that fails can put every one of them back: the three
-    // sources are the new ones or the old ones, never a mixture.
-    char kept[SourceFileCount][LongestName];
-    bool keeping[SourceFileCount] = {};
-    for (int i = 0; i < made && result == 0; ++i) {
+    // that a rename that fails can put every one of them back.
+    for (SourceFile& file : files) {
         FileStatus old;
-        if (dos.fileStatus(targets[i], false, old) != 0) continue;
-        int16_t handle = createTemporaryBeside(targets[i], 0600, kept[i], LongestName);
-        if (handle != NoHandle) closeFile(handle);
-        if (handle == NoHandle || dos.renameFile(targets[i], kept[i]) != 0) {
-            if (handle != NoHandle) dos.removeFile(kept[i]);
-            failed = targets[i];
-            result = -1;
+        file.hadOld = dos.fileStatus(file.target, false, old) == 0;
+        if (!file.hadOld && errno != ENOENT) return giveUp(baseNameOf(file.target));
+        if (!file.hadOld) continue;
+        int16_t handle = createTemporaryBeside(file.target, 0600, file.kept, sizeof file.kept);
+        if (handle == NoHandle) return giveUp(baseNameOf(file.target));
+        file.keeping = true;
+        closeFile(handle);
+    }
+    // Every new name on the disk, then the record of the renames to come: a
+    // run killed from here on is completed by the next one.
+    if (dos.syncFolder(folderName) != 0) return giveUp(folderName);
+    std::vector<std::string> pairs;
+    for (SourceFile& file : files) pairs.insert(pairs.end(), {file.temporary, file.target});
+    if (addPending(PendingKind::Rename, pairs, true) != 0) return giveUp(recordName);
+
+    // The renames, one step for the user: no signal ends the run among them.
+    HeldSignals held;
+    const char* failing = nullptr;
+    for (SourceFile& file : files) {
+        if (failing == nullptr && file.hadOld) {
+            if (dos.renameFile(file.target, file.kept) == 0) file.aside = true;
+            else failing = baseNameOf(file.target);
+        }
+    }
+    for (SourceFile& file : files) {
+        if (failing != nullptr) break;
+        if (dos.renameFile(file.temporary, file.target) != 0) {
+            failing = baseNameOf(file.target);
         } else {
-            keeping[i] = true;
+            file.placed = true;
+            forgetTemporaryFile(file.temporary);
         }
     }
-    int placed = 0;
-    for (; placed < made && result == 0; ++placed) {
-        if (dos.renameFile(temporaries[placed], targets[placed]) != 0) {
-            failed = targets[placed];
-            result = -1;
-            break;
-        }
-        forgetTemporaryFile(temporaries[placed]);
+    if (failing == nullptr && dos.syncFolder(folderName) != 0) failing = folderName;
+    if (failing != nullptr) {
+        failed = failing;
+        putOldFilesBack(files, pairs[0], folderName);
+        return -1;
     }
-    if (result != 0) {
-        for (int i = 0; i < placed; ++i) dos.removeFile(targets[i]);
-        for (int i = 0; i < made; ++i) {
-            if (keeping[i]) dos.renameFile(kept[i], targets[i]);
-            if (i >= placed) {
-                dos.removeFile(temporaries[i]);
-                forgetTemporaryFile(temporaries[i]);
-            }
-        }
-        return result;
-    }
-    for (int i = 0; i < made; ++i)
-        if (keeping[i]) dos.removeFile(kept[i]);
-    return result;
+    dropPending(PendingKind::Rename, pairs[0], true);
+    for (SourceFile& file : files)
+        if (file.aside) removeOurs(file.kept);
+    return 0;
 }

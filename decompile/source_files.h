@@ -1,5 +1,5 @@
 // Writing the three sources into the current directory: never over a file
-// unless asked, and each file whole or not at all.
+// unless asked, and the three new ones or the three old ones, never a mix.
 #pragma once
 
 #include <cstddef>
@@ -14,9 +14,14 @@ extern const char* const SourceFileNames[SourceFileCount];  // HOST.TXT, MENU.TX
 // names differ from it only in case) in `found`.
 int16_t findSourceInTheWay(std::string& found);
 
-// Writes texts[i] as SourceFileNames[i], replacing a file that DOS would
-// take for that name under its own name. Each file goes to a new file beside
-// it first and takes its name only once all three are written. 0, or -1 with
-// the name that could not be written in `failed`, no new file left and the
-// files that were there as they were.
-int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], std::string& failed);
+// Writes texts[i] as SourceFileNames[i] into `folder` (the current
+// directory's absolute path, or empty for names as they stand), replacing a
+// file that DOS would take for that name under its own name. The caller
+// holds the lock of the folder's ORBIT.CNF, whose lock file (`recordName`)
+// keeps the record of the work: each file goes to a new file beside it,
+// synced, and the three take their names in one step, with the signals held
+// back and a record of the renames that the next run completes should this
+// one be killed among them. 0, or -1 with the name that could not be written
+// in `failed`, no new file left and the files that were there as they were.
+int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std::string& folder,
+                         const char* recordName, std::string& failed);

@@ -353,6 +353,25 @@ TEST(ConfigFileOnDisk, OnlyTemporariesThatAKilledRunRecordedAreRemoved) {
         EXPECT_EQ(scratch.readFile(name), "mine") << name;
 }
 
+// A killed run's record names its files as that run reached them; a run that
+// reaches the same lock file through a link from another folder finds them
+// there, and leaves a file of the same name in its own folder alone.
+TEST(ConfigFileOnDisk, ARecordIsReadFromTheLockFilesFolder) {
+    ScratchDirectory scratch;
+    std::filesystem::create_directory("real");
+    scratch.writeFile("real/ORBIT.CNF", "old");
+    scratch.writeFile("real/ORBIT.CNF.k1LLed", "left");
+    scratch.writeFile("real/ORBIT.LCK", recordText(99999, {{PendingKind::Temporary, {"ORBIT.CNF.k1LLed"}}}));
+    scratch.writeFile("ORBIT.CNF.k1LLed", "mine");
+    std::filesystem::create_symlink("real/ORBIT.CNF", "ORBIT.CNF");
+    LockOutcome locked;
+    ASSERT_EQ(lockConfiguration("ORBIT.CNF", locked), 0);
+    unlockConfiguration();
+    EXPECT_EQ(locked.recovery.temporariesRemoved, 1);
+    EXPECT_EQ(scratch.readFile("real/ORBIT.CNF.k1LLed"), "<missing>");
+    EXPECT_EQ(scratch.readFile("ORBIT.CNF.k1LLed"), "mine");
+}
+
 TEST(ConfigFileOnDisk, AnythingButARegularFileIsRefusedWithoutBlocking) {
     for (const OddFile& odd : OddFiles) {
         SCOPED_TRACE(odd.what);

@@ -100,7 +100,9 @@ int16_t takeOver(int16_t handle, const TargetFile& target, LockOutcome& outcome)
     std::vector<PendingEntry> entries;
     // Of a log that a torn entry ends, what stands before it is done.
     parseRecord(text.data(), text.size(), entries);
-    if (finishKilledRun(entries, target, outcome.recovery) != 0) {
+    char folder[PathLimit];
+    folderOf(heldName, folder, sizeof folder);
+    if (finishKilledRun(entries, folder, target, outcome.recovery) != 0) {
         outcome.restoreFailed = true;
         return refuse(outcome, errno);
     }
@@ -134,7 +136,7 @@ int16_t lockTheFileItself(TargetFile& target, LockOutcome& outcome) {
     }
     // Without a lock file there is no record: only a state journal can be
     // left from a killed run.
-    if (finishKilledRun({}, target, outcome.recovery) != 0) {
+    if (finishKilledRun({}, ".", target, outcome.recovery) != 0) {
         outcome.restoreFailed = true;
         if (handle != NoHandle) closeFile(handle);
         return refuse(outcome, errno);
@@ -246,8 +248,9 @@ bool stillOursNow() {
 int16_t lockConfiguration(const char* fileName, LockOutcome& outcome) {
     outcome = LockOutcome{};
     if (heldHandle != NoHandle) return 0;
-    // A signal between the lock file's making and its being known ours
-    // would leave it behind: the step is not cut.
+    // From the lock file's making to its being known ours (and while a
+    // killed run's work is finished), a signal that ends the run would
+    // leave it behind: it comes once the lock is held or given up.
     HeldSignals held;
     TargetFile target;
     if (openTarget(fileName, AccessRead, target) != 0) return refuse(outcome, errno);
@@ -264,6 +267,7 @@ int16_t lockConfiguration(const char* fileName, LockOutcome& outcome) {
 
 void unlockConfiguration() {
     if (heldHandle == NoHandle) return;
+    // The signal path no longer removes the file, and this one has not yet.
     HeldSignals held;
     lockFileHeld = 0;
     // Removed while still locked, so no run ever locks a removed file; and
@@ -274,6 +278,8 @@ void unlockConfiguration() {
     heldHandle = NoHandle;
     removeOnUnlock = false;
 }
+
+void keepLockFile() { removeOnUnlock = false; }
 
 void removeLockFileNow() {
     if (lockFileHeld && stillOursNow()) ::unlink(heldName);

@@ -35,6 +35,11 @@ int16_t lockConfiguration(const char* fileName, LockOutcome& outcome);
 // lock; nothing when none is held.
 void unlockConfiguration();
 
+// The record holds work that this run could not finish (a file of ours that
+// could not be removed): the lock file stays when the lock is given back,
+// for the next run to finish that work.
+void keepLockFile();
+
 // Removes the lock file of the lock held, from the handler of a signal that
 // ends the process (the lock itself ends with the process, after the file
 // has gone). Async-signal-safe: only lstat, pread and unlink are called.

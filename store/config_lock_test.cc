@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <string>
@@ -102,6 +105,48 @@ TEST(ConfigLock, SignalPathRemovesOnlyTheLockFileStillHeld) {
     EXPECT_EQ(scratch.readFile("ORBIT.LCK"), "99999\n");
     EXPECT_EQ(scratch.readFile("ORBIT.CNF"), "data");
     unlockConfiguration();
+}
+
+// A signal that ends the run, coming at any moment of taking the lock or
+// giving it back, leaves no lock file: the handler removes it as the
+// programs' handlers do, or it comes once the file is gone.
+TEST(ConfigLock, ASignalAtAnyMomentOfTakingOrGivingItBackLeavesNoLockFile) {
+    constexpr int Signalled = 3;
+    int calls = 0;
+    {
+        ScratchDirectory scratch;
+        scratch.writeFile("ORBIT.CNF", "data");
+        FaultyDos counting(dosServices());
+        ScopedDosServices scope(counting);
+        ASSERT_EQ(lockConfiguration("ORBIT.CNF", outcome), 0);
+        unlockConfiguration();
+        calls = counting.calls;
+    }
+    for (int at = 1; at <= calls; ++at) {
+        SCOPED_TRACE("SIGTERM before call " + std::to_string(at));
+        ScratchDirectory scratch;
+        scratch.writeFile("ORBIT.CNF", "data");
+        pid_t child = ::fork();
+        if (child == 0) {
+            std::signal(SIGTERM, [](int) {
+                removeLockFileNow();
+                ::_exit(Signalled);
+            });
+            FaultyDos dos(dosServices());
+            dos.onCall = [at](int call) {
+                if (call == at) ::raise(SIGTERM);
+            };
+            ScopedDosServices scope(dos);
+            lockConfiguration("ORBIT.CNF", outcome);
+            unlockConfiguration();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == Signalled);
+        EXPECT_EQ(scratch.readFile("ORBIT.LCK"), "<missing>");
+        EXPECT_EQ(scratch.readFile("ORBIT.CNF"), "data");
+    }
 }
 
 // A folder that refuses the lock file: the configuration itself is locked.

@@ -1,6 +1,7 @@
 #include "store/recovery.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "store/dos.h"
 #include "store/file_names.h"
@@ -35,10 +36,29 @@ int16_t restore(const JournalRef& ref, Recovery& report) {
     return 0;
 }
 
+// A path of the record as this run reaches it: one that the killed run
+// wrote relative to its own folder (the lock file's) is taken from there.
+std::string inFolder(const std::string& path, const char* folder) {
+    if (path.empty() || path[0] == '/' || std::strcmp(folder, ".") == 0) return path;
+    return std::string(folder) + "/" + path;
+}
+
+void placePaths(std::vector<PendingEntry>& entries, const char* folder) {
+    for (PendingEntry& entry : entries) {
+        for (size_t i = 0; i < entry.fields.size(); ++i) {
+            bool path = entry.kind == PendingKind::Rename || i == 0 ||
+                        (entry.kind == PendingKind::Journal && i == 4);
+            if (path) entry.fields[i] = inFolder(entry.fields[i], folder);
+        }
+    }
+}
+
 }  // namespace
 
-int16_t finishKilledRun(const std::vector<PendingEntry>& entries, const TargetFile& target, Recovery& report) {
+int16_t finishKilledRun(std::vector<PendingEntry> entries, const char* recordFolder, const TargetFile& target,
+                        Recovery& report) {
     report = Recovery{};
+    placePaths(entries, recordFolder);
     for (const PendingEntry& entry : entries)
         if (entry.kind == PendingKind::Rename) completeRenames(entry, report);
     for (const PendingEntry& entry : entries) {

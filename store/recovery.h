@@ -17,7 +17,9 @@ struct Recovery {
     int temporariesRemoved = 0;
 };
 
-// Does the work of the entries (a killed holder's lock file) and of a state
-// journal of `target`'s file. 0, or -1 with errno when a journal could not
-// be restored (the entries are then to be kept for a later run).
-int16_t finishKilledRun(const std::vector<PendingEntry>& entries, const TargetFile& target, Recovery& report);
+// Does the work of the entries (a killed holder's lock file, in folder
+// `recordFolder`, which relative paths of the entries start from) and of a
+// state journal of `target`'s file. 0, or -1 with errno when a journal could
+// not be restored (the entries are then to be kept for a later run).
+int16_t finishKilledRun(std::vector<PendingEntry> entries, const char* recordFolder, const TargetFile& target,
+                        Recovery& report);

@@ -178,3 +178,16 @@ int16_t dropPending(PendingKind kind, const std::string& key, bool durable) {
     }
     return 0;
 }
+
+int16_t replacePending(PendingKind kind, const std::string& key, const std::vector<std::string>& fields,
+                       bool durable) {
+    std::string text = entryText(static_cast<char>(kind), 0, fields);
+    for (size_t i = 0; i < pending.size(); ++i) {
+        if (pending[i].kind != kind || pending[i].fields.empty() || pending[i].fields[0] != key) continue;
+        text = entryText(DoneMark, static_cast<char>(kind), {key}) + text;
+        if (append(text, durable) != 0) return -1;
+        pending[i].fields = fields;
+        return 0;
+    }
+    return addPending(kind, fields, durable);
+}

@@ -52,6 +52,11 @@ int16_t addPending(PendingKind kind, const std::vector<std::string>& fields, boo
 // Marks the first entry of that kind whose first field is `key` done, in the
 // log too. 0, or -1 with errno.
 int16_t dropPending(PendingKind kind, const std::string& key, bool durable);
+// Marks that entry done and adds a new one of the same kind in one append,
+// so that a run killed meanwhile leaves one or the other pending, never
+// both nor neither. 0, or -1 with errno (the old entry may stay pending).
+int16_t replacePending(PendingKind kind, const std::string& key, const std::vector<std::string>& fields,
+                       bool durable);
 
 // FNV-1a over bytes, continued from `sum` (start with FnvStart).
 constexpr uint64_t FnvStart = 14695981039346656037ull;

@@ -76,6 +76,28 @@ for signal in TERM HUP QUIT USR1; do
     [ ! -e ORBIT.LCK ] || fail "SIG$signal: setup left its lock file"
     cmp -s ORBIT.CNF saved.cnf || fail "SIG$signal: ORBIT.CNF changed"
 done
+# A signal that comes while the lock is being taken (sent by strace at the
+# lock's flock) leaves no lock file and no temporary file, whichever
+# program it ends: setup on pipes, convert, check, decompile.
+if strace -o /dev/null true 2>/dev/null; then
+    # The leak checker of a sanitizers' build cannot work under ptrace.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0
+    check=$(dirname "$1")/check
+    decompile=$(dirname "$1")/decompile
+    printf '\x1b1\r1\r' > ../save.keys
+    before=$(ls | tr '\n' ' ')
+    for signal in HUP INT TERM; do
+        for program in "$setup" "$convert" "$check" "$decompile --force"; do
+            (strace -f -o /dev/null -e trace=flock -e inject=flock:signal=$signal:when=1 $program \
+                < ../save.keys > /dev/null 2>&1 || true) 2>/dev/null
+            [ "$(ls | tr '\n' ' ')" = "$before" ] ||
+                fail "SIG$signal while $(basename "${program% *}") took the lock: left $(ls | tr '\n' ' ')"
+            cmp -s ORBIT.CNF saved.cnf || fail "SIG$signal while $(basename "${program% *}") took the lock: ORBIT.CNF changed"
+        done
+    done
+else
+    echo "skipped: the signals while the lock is taken need strace"
+fi
 # Started with SIGHUP ignored (nohup), it stays ignored.
 rm -f keys
 mkfifo keys

@@ -7,6 +7,7 @@
 bool FaultyDos::failsNow(const char* name) {
     ++calls;
     log.push_back(name);
+    if (onCall) onCall(calls);
     if (!everyCall.empty()) {
         if (everyCall != name) return false;
         failed.push_back(name);

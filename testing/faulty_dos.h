@@ -2,6 +2,7 @@
 // fail: the I/O fault loop runs whole programs through it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ struct FaultyDos final : ForwardingDos {
     bool killInstead = false; // the call at failAt ends the process with SIGKILL instead of failing
     std::string everyCall;    // when set: every call of that name fails, and no other
     int calls = 0;
+    // Run at each call with its number, before the call: a test sends a
+    // signal there, at a chosen moment of a run.
+    std::function<void(int call)> onCall;
     std::vector<std::string> log;     // every call's name, in order
     std::vector<std::string> failed;  // the names of the calls that failed
 

@@ -23,6 +23,8 @@ command -v iconv >/dev/null || need+=(libc-bin)
 [ -f /usr/include/term.h ] || need+=(libncurses-dev)
 if [ "$set_name" = test ]; then
     command -v tmux >/dev/null || need+=(tmux)
+    # Signals and kills at chosen system calls in the program tests.
+    command -v strace >/dev/null || need+=(strace)
     command -v git >/dev/null || need+=(git)
     [ -f /usr/include/gtest/gtest.h ] || need+=(libgtest-dev)
     # libFuzzer's driver for the fuzz targets of fuzz/.
