@@ -60,14 +60,15 @@ bool applyEdits(const SourceDocument& document, const SourceEdits& edits, std::s
     size_t first = document.lines.empty() ? document.textEnd : document.lines[0].start;
     bytes.append(document.bytes, 0, first);
     auto insertBefore = [&](size_t line) {
-        for (const SourceEdits::Insert& insert : edits.inserts) {
-            if (insert.before != line) continue;
-            for (const std::string& text : insert.lines) {
-                std::string encoded;
-                if (!encodeForDocument(document, text, encoded)) return false;
-                bytes += encoded + lineEnd;
+        for (bool continuing : {true, false})
+            for (const SourceEdits::Insert& insert : edits.inserts) {
+                if (insert.before != line || insert.continuing != continuing) continue;
+                for (const std::string& text : insert.lines) {
+                    std::string encoded;
+                    if (!encodeForDocument(document, text, encoded)) return false;
+                    bytes += encoded + lineEnd;
+                }
             }
-        }
         return true;
     };
     bool insertsAtEnd = std::any_of(edits.inserts.begin(), edits.inserts.end(), [&](const SourceEdits::Insert& i) {

@@ -18,6 +18,7 @@ struct SourceEdits {
     struct Insert {
         size_t before;                    // the physical line they go before; the line count: at the end
         std::vector<std::string> lines;   // CP932, without line ends
+        bool continuing = false;          // they go on with the line above: before other lines put there
     };
     std::vector<Replace> replaces;  // no two overlap
     std::vector<Insert> inserts;

@@ -289,6 +289,43 @@ struct Round {
     const std::set<int>& whole;  // entries to write whole
     SourceEdits edits[SourceFileCount];
 
+    // What each change did, to take an entry's changes back when one of them
+    // cannot be made.
+    struct Undo {
+        enum { AddedReplace, RemovedReplace, AddedInsert, ChangedInsert, Dropped } kind;
+        SourceFile file;
+        size_t index;
+        SourceEdits::Replace replaced;
+        std::string text;
+        bool was;
+    };
+    std::vector<Undo> undo;
+
+    void takeBack(size_t mark) {
+        while (undo.size() > mark) {
+            Undo u = std::move(undo.back());
+            undo.pop_back();
+            SourceEdits& e = edits[u.file];
+            switch (u.kind) {
+            case Undo::AddedReplace:
+                e.replaces.pop_back();
+                break;
+            case Undo::RemovedReplace:
+                e.replaces.insert(e.replaces.begin() + static_cast<long>(u.index), u.replaced);
+                break;
+            case Undo::AddedInsert:
+                e.inserts.pop_back();
+                break;
+            case Undo::ChangedInsert:
+                e.inserts[u.index].lines.back() = u.text;
+                break;
+            case Undo::Dropped:
+                e.dropIfBlank[u.index] = u.was;
+                break;
+            }
+        }
+    }
+
     const std::string& lineText(SourceFile file, size_t line) const { return documents[file]->lines[line].cp932; }
 
     std::vector<const Placed*> itemsOf(int key) const {
@@ -310,12 +347,14 @@ struct Round {
             bool inside = (start == end && r.start < start && start < r.end) || (r.start == r.end && start < r.start && r.start < end);
             if (overlap && text.empty() && r.text.empty() && start < end) {
                 size_t from = std::min(start, r.start), to = std::max(end, r.end);
+                undo.push_back({Undo::RemovedReplace, file, i, r, "", false});
                 replaces.erase(replaces.begin() + static_cast<long>(i));
                 return replace(file, line, from, to, "");
             }
             if (overlap || inside) return false;
         }
         replaces.push_back({line, start, end, text});
+        undo.push_back({Undo::AddedReplace, file, 0, {}, "", false});
         return true;
     }
     bool replaceValue(const Placed& p, size_t start, size_t end, const std::string& text) {
@@ -323,10 +362,12 @@ struct Round {
     }
     void insertLines(SourceFile file, size_t before, const std::vector<std::string>& lines) {
         edits[file].inserts.push_back({before, lines});
+        undo.push_back({Undo::AddedInsert, file, 0, {}, "", false});
     }
     void markDrop(SourceFile file, size_t line) {
         std::vector<bool>& drop = edits[file].dropIfBlank;
         if (drop.size() < documents[file]->lines.size()) drop.resize(documents[file]->lines.size());
+        undo.push_back({Undo::Dropped, file, line, {}, "", drop[line]});
         drop[line] = true;
     }
 
@@ -339,7 +380,10 @@ struct Round {
         if (after < text.size() && byteAt(text, after) != '#') {
             end = after;
         } else {
+            // Last on its line: the blanks before it go, a blank that ended its
+            // number stays before a comment.
             while (start > 0 && (text[start - 1] == ' ' || text[start - 1] == '\t')) --start;
+            if (isBlankAt(text, p.end)) end = p.end;
         }
         markDrop(p.file, p.line);
         return replace(p.file, p.line, start, end, "");
@@ -517,26 +561,37 @@ struct Round {
     // a line of its own below, when no other entry begins behind `p` there.
     bool insertAfter(const Placed& p, const std::string& text) {
         const std::string& line = lineText(p.file, p.line);
+        // Behind a character that ended its number ('12' with its closing
+        // apostrophe), which stays with it.
+        size_t at = endsHere(line, p.end) ? p.end : std::min(p.rawEnd, line.size());
         size_t before = p.start;
         while (before > 0 && (line[before - 1] == ' ' || line[before - 1] == '\t')) --before;
         std::string gap = before < p.start ? line.substr(before, p.start - before) : " ";
         size_t grown = editedLine(*documents[p.file], edits[p.file], p.line).size() + gap.size() + text.size();
-        if (grown >= Piece && !entryBeginsBehind(p)) {
-            size_t next = p.line + 1;
-            for (SourceEdits::Insert& insert : edits[p.file].inserts)
-                if (insert.before == next && !insert.lines.empty() && insert.lines.back().compare(0, 4, ContinuationIndent) == 0) {
-                    // Beside an item already given a line there, when it fits.
-                    std::string& last = insert.lines.back();
-                    if (last.size() + 1 + text.size() < Piece) {
-                        last += " " + text;
-                        return true;
-                    }
-                }
+        if (entryBeginsBehind(p)) return replace(p.file, p.line, at, at, gap + text + (endsHere(line, at) ? "" : " "));
+        // Once an item of the line went below it, the later ones follow it
+        // there, so that they are read in the order given.
+        size_t next = p.line + 1;
+        std::vector<SourceEdits::Insert>& inserts = edits[p.file].inserts;
+        size_t below = inserts.size();
+        for (size_t i = 0; i < inserts.size(); ++i)
+            if (inserts[i].before == next && inserts[i].continuing) below = i;
+        if (below < inserts.size() || grown >= Piece) {
+            if (below < inserts.size() && inserts[below].lines.back().size() + 1 + text.size() < Piece) {
+                std::string& last = inserts[below].lines.back();
+                undo.push_back({Undo::ChangedInsert, p.file, below, {}, last, false});
+                last += " " + text;
+                return true;
+            }
             insertLines(p.file, next, {ContinuationIndent + text});
+            inserts.back().continuing = true;
             return true;
         }
-        return replace(p.file, p.line, p.end, p.end, gap + text);
+        return replace(p.file, p.line, at, at, gap + text + (endsHere(line, at) ? "" : " "));
     }
+    // Whether an item ends at `at` of the line without a blank: a number's
+    // terminator would take the character there.
+    static bool endsHere(const std::string& line, size_t at) { return at >= line.size() || isBlankAt(line, at); }
     bool entryBeginsBehind(const Placed& p) const {
         for (const Placed& q : items)
             if (q.file == p.file && q.line == p.line && q.start > p.start &&
@@ -772,13 +827,12 @@ struct Round {
         }
         for (int slot = given - 1; slot >= needed; --slot)
             if (!removeStreamItem(*lastParams[static_cast<size_t>(slot)])) return false;
-        if (needed <= given) return true;
-        std::string added;
-        for (int slot = given; slot < needed; ++slot) added += (added.empty() ? "'" : " '") + std::to_string(want.params[slot]);
         // Behind the last parameter, else behind the last item of the entry,
         // which is the last selection's (the items are in reading order).
         const Placed* after = lastParams.empty() ? found.back() : lastParams.back();
-        return insertAfter(*after, added);
+        for (int slot = given; slot < needed; ++slot)
+            if (!insertAfter(*after, "'" + std::to_string(want.params[slot]))) return false;
+        return true;
     }
 
     bool editBoard(int key) {
@@ -955,10 +1009,9 @@ SourceUpdate updateSources(const SourceDocument* const (&documents)[SourceFileCo
         bool redo = false;
         for (int key : differing) {
             // An entry's edits are made whole or not at all.
-            SourceEdits saved[SourceFileCount];
-            for (int i = 0; i < SourceFileCount; ++i) saved[i] = edits.edits[i];
+            size_t mark = edits.undo.size();
             if (edits.edit(key)) continue;
-            for (int i = 0; i < SourceFileCount; ++i) edits.edits[i] = saved[i];
+            edits.takeBack(mark);
             redo = whole.insert(key).second || redo;
         }
         for (int key : edits.overlong())

@@ -275,4 +275,41 @@ TEST(SourceUpdate, OneChangedFieldChangesOnlyTheLinesOfItsEntry) {
     EXPECT_GT(edited, 1500);
 }
 
+// The round trip: a whole other configuration (random bytes, many fields
+// tidied) written into kept sources converts back to what a fresh
+// decompile's sources give, and the losses are a fresh decompile's.
+TEST(SourceUpdate, AnyConfigurationWrittenIntoKeptSourcesComesBackAsFreshSourcesGiveIt) {
+    Records goal = newRecords(), back = newRecords(), fresh = newRecords();
+    int whole = 0;
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        KeptSources kept;
+        if (!keptSources(seed, kept)) continue;
+        RandomSources random(seed + 100000u);
+        Records target = newRecords();
+        random.configuration(*target);
+        SourceUpdate update = updateSources(kept.present, *target, *goal);
+        ASSERT_EQ(update.fault, "") << "seed " << seed;
+        SourceTexts after;
+        std::string* into[] = {&after.hostText, &after.menuText, &after.boardText};
+        for (int i = 0; i < SourceFileCount; ++i) {
+            *into[i] = readerText(splitSource("X", update.texts[i]));
+            whole += update.whole[i];
+        }
+        ConvertReport report;
+        ASSERT_EQ(convertTexts(after, *back, report), 0) << "seed " << seed << report.lines;
+        ASSERT_EQ(std::memcmp(back.get(), goal.get(), sizeof *goal), 0) << "seed " << seed;
+        // The goal is what the fresh sources in Shift-JIS give, for sources kept in Shift-JIS.
+        if (kept.documents[0].form == SourceForm::ShiftJis && kept.documents[1].form == SourceForm::ShiftJis &&
+            kept.documents[2].form == SourceForm::ShiftJis) {
+            DecompiledSources sources = decompileConfiguration(*target, SourceEncoding::ShiftJis);
+            ASSERT_EQ(convertTexts({sources.hostText, sources.menuText, sources.boardText}, *fresh, report), 0);
+            EXPECT_EQ(std::memcmp(fresh.get(), goal.get(), sizeof *goal), 0) << "seed " << seed;
+            EXPECT_EQ(update.losses.size(), sources.losses.size()) << "seed " << seed;
+        }
+    }
+    // Entries that could not be edited in place are written whole, never a
+    // whole file.
+    EXPECT_EQ(whole, 0);
+}
+
 }  // namespace
