@@ -1005,7 +1005,7 @@ SourceUpdate updateSources(const SourceDocument* const (&documents)[SourceFileCo
     bool done = false;
     auto back = std::make_unique<ConfigurationRecords>();
     for (int round = 0; round < Rounds && !done; ++round) {
-        Round edits{docs, *current, goal, goalBlocks, items, whole, {}};
+        Round edits{docs, *current, goal, goalBlocks, items, whole, {}, {}};
         bool redo = false;
         for (int key : differing) {
             // An entry's edits are made whole or not at all.
