@@ -968,12 +968,24 @@ SourceUpdate updateSources(const SourceDocument* const (&documents)[SourceFileCo
         docs[i] = documents[i] != nullptr ? documents[i] : freshDocuments[i].get();
         if (documents[i] != nullptr) update.texts[i] = documents[i]->bytes;
     }
+    // A line that the readers cannot take (a NUL byte, a character without a
+    // CP932 form) is a fault of its source, as convert finds it.
+    for (int i = 0; i < SourceFileCount; ++i)
+        for (const SourceLine& line : docs[i]->lines)
+            if (line.fault != LineReadable) {
+                update.fault = docs[i]->name;
+                return update;
+            }
     SourceTexts texts{readerText(*docs[0]), readerText(*docs[1]), readerText(*docs[2])};
     auto current = std::make_unique<ConfigurationRecords>();
     SourceNotes notes;
     if (noteTexts(texts, *current, report, notes) != 0 || !report.lines.empty()) {
-        const NotedFault* first = notes.faults.empty() ? nullptr : &notes.faults.front();
-        update.fault = first != nullptr ? docs[first->file]->name : report.file != nullptr ? report.file : "";
+        // The source named as it is on disk: that of the first fault, else
+        // the one without any line.
+        int file = notes.faults.empty() ? 0 : notes.faults.front().file;
+        for (int i = 0; notes.faults.empty() && report.file != nullptr && i < SourceFileCount; ++i)
+            if (std::strcmp(report.file, SourceFileNames[i]) == 0) file = i;
+        update.fault = docs[file]->name;
         return update;
     }
     if (std::memcmp(current.get(), &goal, sizeof goal) == 0) return update;

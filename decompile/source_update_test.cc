@@ -105,6 +105,33 @@ TEST(SourceUpdate, WhatConvertMadeOfTheSourcesLeavesThemByteForByte) {
     EXPECT_GT(checked, 2900);
 }
 
+// Sources that convert refuses are left alone: a faulty item, a NUL byte, a
+// UTF-8 character without a CP932 form, a source without any line.
+TEST(SourceUpdate, SourcesThatConvertRefusesAreNotTouched) {
+    const std::string good[SourceFileCount] = {"MODEM1 \"ATZ\"\r\n", "MENU1 [TOP] F0\r\n", "# none\r\n"};
+    struct Case {
+        int file;
+        std::string text;
+    } cases[] = {
+        {1, "MENU1 [TOP\r\n"},
+        {0, std::string("MODEM1 \"A\0Z\"\r\n", 15)},
+        {1, reinterpret_cast<const char*>(u8"MENU1 [\U0001F600] F0\n")},
+        {2, ""},
+    };
+    Records target = newRecords(), goal = newRecords();
+    std::strcpy(target->host.mailPath, "A:\\MAIL");
+    for (const Case& c : cases) {
+        SourceDocument documents[SourceFileCount];
+        const SourceDocument* present[SourceFileCount];
+        for (int i = 0; i < SourceFileCount; ++i) {
+            documents[i] = splitSource(SourceFileNames[i], i == c.file ? c.text : good[i]);
+            present[i] = &documents[i];
+        }
+        SourceUpdate update = updateSources(present, *target, *goal);
+        EXPECT_EQ(update.fault, SourceFileNames[c.file]) << c.text;
+    }
+}
+
 // One field changed as setup changes it, and the entry it belongs to: the
 // items of that entry are the only ones whose lines may change.
 struct FieldEdit {
