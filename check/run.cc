@@ -8,11 +8,13 @@
 
 #include "check/checks.h"
 #include "check/menu_tree.h"
+#include "check/path_existence.h"
 #include "check/source_check.h"
 #include "console/argument_refusal.h"
 #include "console/command_line.h"
 #include "console/message_output.h"
 #include "console/standard_output.h"
+#include "drives/bbs_folder.h"
 #include "store/config_file.h"
 #include "store/config_image.h"
 #include "store/config_lock.h"
@@ -21,18 +23,19 @@
 
 namespace {
 
+constexpr ProgramOption CheckOptions[] = {{"--tree", false}, {"--dot", false}, {"--sources", false}, {nullptr, false}};
+
 const ProgramDescription Check = {
     "orbit-check",
-    "使い方: orbit-check [--tree | --dot | --sources]\n"
-    "現在のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
-    "  --tree       メニュー1 からのメニューの木を表示する\n"
-    "  --dot        同じ木を Graphviz の DOT 形式（UTF-8）で出す\n"
-    "  --sources    HOST.TXT、MENU.TXT、BBS.TXT を調べ、誤りをすべて「ファイル:行:桁:」の形で\n"
-    "               表示する（誤りがなければ、そのソースから作る設定も調べる）\n"
-    "  --help       この説明を表示する\n"
-    "  --version    版を表示する\n"
+    "使い方: orbit-check [--tree | --dot | --sources] [オプション]\n"
+    "BBS のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
+    "  --tree                  メニュー1 からのメニューの木を表示する\n"
+    "  --dot                   同じ木を Graphviz の DOT 形式（UTF-8）で出す\n"
+    "  --sources               HOST.TXT、MENU.TXT、BBS.TXT を調べ、誤りをすべて「ファイル:行:桁:」\n"
+    "                          の形で表示する（誤りがなければ、そのソースから作る設定も調べる）\n",
     "終了状態: 0 誤りなし（注意は数えない）、1 誤りあり、\n"
     "2 使い方の誤り、ORBIT.CNF（--sources ではソース）がない、読めない、または 49706 バイトでない\n",
+    CheckOptions,
 };
 
 enum class Output { Report, Tree, Dot, Sources };
@@ -55,17 +58,6 @@ std::string visible(const std::string& text) {
 }
 
 void say(FILE* stream, const std::string& text) { writeMessageLine(stream, visible(text).c_str()); }
-
-// check --sources: the report of the sources, or why they cannot be read.
-int checkSources() {
-    SourceCheck check = checkSourceFiles();
-    if (!check.trouble.empty()) {
-        say(stderr, check.trouble);
-        return CheckTrouble;
-    }
-    for (const std::string& line : check.lines) say(stdout, line);
-    return check.faults == 0 ? CheckClean : CheckFaults;
-}
 
 // Takes the lock of ORBIT.CNF for a moment, so that what a killed run of
 // any program left under way is finished (and said) before the file is
@@ -93,34 +85,44 @@ int finishKilledRuns() {
     return -1;
 }
 
+// With a drive map, whether the paths of `records` are there.
+std::vector<Finding> pathsThere(const ConfigurationRecords& records) {
+    const BbsFolder& folder = bbsFolder();
+    if (folder.drives.drives.empty()) return {};
+    return checkPathsExist(records, folder.drives, {folder.dosPath, folder.linuxPath});
+}
+
+// check --sources: the report of the sources, or why they cannot be read.
+int checkSources() {
+    SourceCheck check = checkSourceFiles(pathsThere);
+    if (!check.trouble.empty()) {
+        say(stderr, check.trouble);
+        return CheckTrouble;
+    }
+    for (const std::string& line : check.lines) say(stdout, line);
+    return check.faults == 0 ? CheckClean : CheckFaults;
+}
+
 // The run up to its exit status, without the word on standard output.
 int checkAndReport(int argc, char** argv) {
+    CommandLine arguments;
+    int taken = takeCommandLine(argc, argv, Check, arguments);
+    if (taken >= 0) return taken == 0 ? CheckClean : CheckTrouble;
     Output output = Output::Report;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            printUsage(Check, false);
-            return CheckClean;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            printVersion(Check);
-            return CheckClean;
-        }
-        if (std::strcmp(argv[i], "--tree") == 0 && output == Output::Report) {
-            output = Output::Tree;
-        } else if (std::strcmp(argv[i], "--dot") == 0 && output == Output::Report) {
-            output = Output::Dot;
-        } else if (std::strcmp(argv[i], "--sources") == 0 && output == Output::Report) {
-            output = Output::Sources;
-        } else {
-            refuseArgument(Check, argv[i]);
+    for (const TakenOption& option : arguments.options) {
+        if (output != Output::Report) {
+            refuseArgument(Check, option.option->name);
             return CheckTrouble;
         }
+        output = std::strcmp(option.option->name, "--tree") == 0  ? Output::Tree
+                 : std::strcmp(option.option->name, "--dot") == 0 ? Output::Dot
+                                                                  : Output::Sources;
     }
+    if (enterBbsFolder(arguments.folder, Check.name) != 0) return CheckTrouble;
 
     int status = finishKilledRuns();
     if (status >= 0) return status;
     if (output == Output::Sources) return checkSources();
-
     auto records = std::make_unique<ConfigurationRecords>();
     std::string name;
     int64_t size = 0;
@@ -141,7 +143,11 @@ int checkAndReport(int argc, char** argv) {
     }
 
     int faults = 0, notes = 0;
-    for (const Finding& finding : checkConfiguration(*records)) {
+    std::vector<Finding> findings = checkConfiguration(*records);
+    // Whether the paths are there can be told only through a drive map.
+    std::vector<Finding> more = pathsThere(*records);
+    findings.insert(findings.end(), more.begin(), more.end());
+    for (const Finding& finding : findings) {
         say(stdout, (finding.fault ? "" : "注意 ") + finding.text);
         ++(finding.fault ? faults : notes);
     }

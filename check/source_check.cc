@@ -1,6 +1,8 @@
 #include "check/source_check.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "check/checks.h"
@@ -115,12 +117,45 @@ SourceFile sourceOfField(const ConfigurationRecords& r, long offset) {
     return HostSource;
 }
 
+// A finding that names no field, placed by the entry its text begins with
+// ("MAIL: ", "PATH3: ", "BBS5 [雑談]: "): on that entry's first item.
+Diagnostic placeByLabel(const SourceView& view, const Finding& finding, Diagnostic d) {
+    static const struct {
+        const char* label;
+        ItemKind kind;
+        bool numbered;
+    } Labels[] = {
+        {"MODEM", ItemKind::ModemCommand, true}, {"MAIL", ItemKind::MailPath, false},
+        {"DATA", ItemKind::DataPath, false},     {"SIGN", ItemKind::MemberFile, false},
+        {"WORK", ItemKind::WorkPath, false},     {"LINE", ItemKind::Line, true},
+        {"PATH", ItemKind::BoardPath, true},     {"MENU", ItemKind::MenuSelection, true},
+        {"BBS", ItemKind::BoardSelection, true},
+    };
+    const std::string& text = finding.text;
+    for (const auto& label : Labels) {
+        size_t length = std::strlen(label.label);
+        if (text.compare(0, length, label.label) != 0) continue;
+        size_t end = length;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+        if (label.numbered == (end == length) || (end < text.size() && text[end] != ':' && text[end] != ' ')) continue;
+        int entry = label.numbered ? std::atoi(text.c_str() + length) - 1 : -1;
+        for (const NotedItem& item : view.notes.items) {
+            if (item.kind != label.kind || (label.numbered && item.entry != entry)) continue;
+            d.file = item.file;
+            d.placed = true;
+            d.place = filePlace(view, item.file, item.line, item.start);
+            return d;
+        }
+    }
+    return d;
+}
+
 // A finding of check, placed on the item that gave its field: of the items
 // whose field holds the byte, the narrowest; of those, the last (the one
 // whose value stands), or the first selection of a whole entry.
 Diagnostic placeFinding(const SourceView& view, const ConfigurationRecords& records, const Finding& finding) {
     Diagnostic d{SourceCount, false, {}, finding.fault, finding.text};
-    if (finding.offset < 0) return d;
+    if (finding.offset < 0) return placeByLabel(view, finding, d);
     d.file = sourceOfField(records, finding.offset);
     const NotedItem* best = nullptr;
     long bestSize = 0;
@@ -143,7 +178,7 @@ Diagnostic placeFinding(const SourceView& view, const ConfigurationRecords& reco
 
 }  // namespace
 
-SourceCheck checkSourceFiles() {
+SourceCheck checkSourceFiles(std::vector<Finding> (*more)(const ConfigurationRecords&)) {
     SourceCheck check;
     auto view = std::make_unique<SourceView>();
     for (int file = 0; file < SourceCount; ++file) {
@@ -191,9 +226,14 @@ SourceCheck checkSourceFiles() {
     });
     bool sourcesFaulty = std::any_of(diagnostics.begin(), diagnostics.end(), [](const Diagnostic& d) { return d.fault; });
     // The checks of the configuration, once the sources give one.
-    if (!sourcesFaulty)
-        for (const Finding& finding : checkConfiguration(*records))
-            diagnostics.push_back(placeFinding(*view, *records, finding));
+    if (!sourcesFaulty) {
+        std::vector<Finding> findings = checkConfiguration(*records);
+        if (more != nullptr) {
+            std::vector<Finding> further = more(*records);
+            findings.insert(findings.end(), further.begin(), further.end());
+        }
+        for (const Finding& finding : findings) diagnostics.push_back(placeFinding(*view, *records, finding));
+    }
 
     for (const Diagnostic& d : diagnostics) {
         check.lines.push_back(format(*view, d));

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "check/checks.h"
+#include "store/config_image.h"
+
 struct SourceCheck {
     std::vector<std::string> lines;  // the report, CP932, one finding a line, the count last
     std::string trouble;             // why the sources could not be looked at; empty when they were
@@ -16,4 +19,6 @@ struct SourceCheck {
     int notes = 0;
 };
 
-SourceCheck checkSourceFiles();
+// `more`: further checks of the configuration (whether its paths are there),
+// or null.
+SourceCheck checkSourceFiles(std::vector<Finding> (*more)(const ConfigurationRecords&) = nullptr);

@@ -11,6 +11,7 @@
 #include "setup/config_guard.h"
 #include "setup/host_screens.h"
 #include "setup/menu_screens.h"
+#include "drives/bbs_folder.h"
 #include "setup/setup_config.h"
 #include "store/config_file.h"
 #include "store/dos.h"
@@ -31,6 +32,8 @@ static_assert(sizeof MakerNotice - 1 == 39, "the notice fills row 1 after the 41
 constexpr size_t DirectoryBufferSize = 255;
 // The longest name that a default path adds to the current directory.
 constexpr size_t LongestDefaultName = sizeof "\\USERDAT.TXT" - 1;
+// A file shorter than this leaves default paths in place (the first board path ends here).
+constexpr int64_t EndOfDefaultPaths = offsetof(HostConfig, boardPaths) + PathSize;
 
 // Line defaults: the first line is the slower one.
 constexpr int16_t FirstLineBaud = 6;   // 19200 bps
@@ -65,6 +68,8 @@ char LoadedImage[ConfigFileSize];
 char NoteText[DirectoryBufferSize + 160];
 // The note about the loaded file, shown with the first main menu.
 const char* LoadNote = nullptr;
+// The note about the BBS folder's drive, shown with the main menu after that.
+const char* FolderNote = nullptr;
 // The key line of the first main menu.
 const char* FirstHint = nullptr;
 // Whether prepareSetup has run and runSetup is still to come.
@@ -133,7 +138,7 @@ const char* loadedFileNote(int64_t fileSize) {
 
 const char* missingFileHint() {
     char directory[DirectoryBufferSize];
-    dosServices().currentDirectory(directory, sizeof directory);
+    bbsFolderAsDosShowsIt(directory, sizeof directory);
     char path[DirectoryBufferSize + 16];
     std::snprintf(path, sizeof path, "%s\\%s", directory, ConfigFileName);
     int length = std::snprintf(NoteText, sizeof NoteText, "%sがないので初期値で始めます. 保存先: ",
@@ -165,7 +170,7 @@ void fillFreshDefaults() {
     Host = HostConfig{};
     BoardIo = BoardIoConfig{};
     char directory[DirectoryBufferSize];
-    dosServices().currentDirectory(directory, sizeof directory);
+    bbsFolderAsDosShowsIt(directory, sizeof directory);
     // Every default path must fit its field whole: a directory too long for
     // the longest of them counts as none, so that no path is cut.
     if (std::strlen(directory) + LongestDefaultName >= PathSize) directory[0] = '\0';
@@ -243,6 +248,8 @@ int prepareSetup() {
     LoadNote = loadedFileNote(fileSize);
     // A restore from a killed run's journal is said before anything else.
     if (startingNote() != nullptr) LoadNote = startingNote();
+    // Why the defaults keep drive Z: though drives are mapped, where they show.
+    FolderNote = fileSize < EndOfDefaultPaths && !bbsFolder().note.empty() ? bbsFolder().note.c_str() : nullptr;
     // Without a file the first key line says so, and where a save puts it.
     FirstHint = fileSize < 0 ? missingFileHint() : MainMenuKeyHint;
     Prepared = true;
@@ -259,7 +266,8 @@ int runSetup() {
         }
     } locked;
     showBanner();
-    const char* note = LoadNote;
+    const char* note = LoadNote != nullptr ? LoadNote : FolderNote;
+    const char* laterNote = LoadNote != nullptr ? FolderNote : nullptr;
     const char* firstHint = FirstHint;
     prepareMenus();
 
@@ -269,12 +277,14 @@ int runSetup() {
             drawSelectionMenu(MainMenu);
             setKeyHint(firstHint);
             firstHint = MainMenuKeyHint;
+            if (note != nullptr) {
+                showNote(note);
+                // A second note of the start comes with the next drawing of the main menu.
+                note = laterNote;
+                laterNote = nullptr;
+            }
         }
         drawMain = true;
-        if (note != nullptr) {
-            showNote(note);
-            note = nullptr;
-        }
         switch (selectFromMenu(MainMenu)) {
         case ChooseHost: editHostEnvironment(); continue;
         case ChooseMenus: editMenus(); continue;

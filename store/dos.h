@@ -118,6 +118,30 @@ struct DosServices {
     // The current directory as DOS shows it ("Z:\home\bbs"), in CP932, or
     // the empty text when it cannot be given in `size` - 1 bytes.
     virtual void currentDirectory(char* buffer, size_t size) = 0;
+
+    // Folders, asked for by the start of a program and by the drive map; a
+    // stand-in without folders fails them (ENOSYS).
+
+    // The current directory as the system names it (getcwd). 0, or -1.
+    virtual int16_t workingFolder(std::string& path) {
+        (void)path;
+        return unsupported();
+    }
+    // Makes `folder` the current directory (chdir). 0, or -1.
+    virtual int16_t changeFolder(const char* folder) {
+        (void)folder;
+        return unsupported();
+    }
+    // The absolute path of `name` with every symbolic link, "." and ".."
+    // resolved (realpath). 0, or -1.
+    virtual int16_t canonicalPath(const char* name, std::string& path) {
+        (void)name;
+        (void)path;
+        return unsupported();
+    }
+
+protected:
+    static int16_t unsupported();
 };
 
 // The services in force.

@@ -323,6 +323,24 @@ struct PosixDos final : DosServices {
         std::memcpy(buffer, out.data(), length);
         buffer[length] = '\0';
     }
+
+    int16_t workingFolder(std::string& path) override {
+        char* cwd = ::getcwd(nullptr, 0);
+        if (cwd == nullptr) return -1;
+        path = cwd;
+        std::free(cwd);
+        return 0;
+    }
+
+    int16_t changeFolder(const char* folder) override { return ::chdir(folder) == 0 ? 0 : -1; }
+
+    int16_t canonicalPath(const char* name, std::string& path) override {
+        char* resolved = ::realpath(name, nullptr);
+        if (resolved == nullptr) return -1;
+        path = resolved;
+        std::free(resolved);
+        return 0;
+    }
 };
 
 PosixDos posixDos;
@@ -331,6 +349,8 @@ DosServices* current = &posixDos;
 }  // namespace
 
 DosServices& dosServices() { return *current; }
+
+int16_t DosServices::unsupported() { return failWith(ENOSYS); }
 
 ScopedDosServices::ScopedDosServices(DosServices& services) : previous(current) {
     current = &services;

@@ -41,4 +41,7 @@ struct ForwardingDos : DosServices {
     long processId() override { return real.processId(); }
     uint32_t userId() override { return real.userId(); }
     void currentDirectory(char* b, size_t s) override { real.currentDirectory(b, s); }
+    int16_t workingFolder(std::string& p) override { return real.workingFolder(p); }
+    int16_t changeFolder(const char* f) override { return real.changeFolder(f); }
+    int16_t canonicalPath(const char* n, std::string& p) override { return real.canonicalPath(n, p); }
 };
