@@ -152,6 +152,22 @@ TEST(SourceCheck, ChecksTheConfigurationAtTheItemsThatGaveIt) {
     EXPECT_EQ(check.lines, expected);
 }
 
+// Further checks (whether the paths are there) name their entry, not its
+// field: they are placed on that entry's item.
+TEST(SourceCheck, FurtherFindingsArePlacedByTheEntryTheyName) {
+    SourceRun run;
+    run.dos.files = {{"HOST.TXT", GoodHost}, {"MENU.TXT", GoodMenu},
+                     {"BBS.TXT", "# paths\r\nPATH1 \"A:\\BBS\"\r\n  PATH2 \"B:\\BBS\"\r\n"}};
+    SourceCheck placed = checkSourceFiles([](const ConfigurationRecords&) {
+        return std::vector<Finding>{{true, "PATH2: フォルダ「B:\\BBS」がありません。"},
+                                    {false, "ドライブ B: は割り当てがないため、WORK は確かめていません。"}};
+    });
+    std::vector<std::string> expected = {"BBS.TXT:3:3: エラー: PATH2: フォルダ「B:\\BBS」がありません。",
+                                         "注意: ドライブ B: は割り当てがないため、WORK は確かめていません。",
+                                         "誤り 1 件、注意 1 件"};
+    EXPECT_EQ(placed.lines, expected);
+}
+
 TEST(SourceCheck, ASourceThatCannotBeReadIsTrouble) {
     {
         SourceRun run;
