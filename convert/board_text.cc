@@ -106,7 +106,7 @@ ItemKind boardItemKind(const BoardEntry* boards, const BoardCursor& at, const ch
 // only to find where each ends.
 struct SkippedBoard {
     bool skipping = false;
-    BoardEntry scratch{};
+    alignas(int16_t) BoardEntry scratch{};  // as the table's entries are: its fields are read in place
 };
 
 // Reads one item, noting it or its fault. NoFault to go on on the line.

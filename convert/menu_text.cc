@@ -102,7 +102,7 @@ ItemKind menuItemKind(const MenuEntry* menus, const MenuCursor& at, const char* 
 // are passed over, read into a scratch entry only to find where each ends.
 struct SkippedMenu {
     bool skipping = false;
-    MenuEntry scratch{};
+    alignas(int16_t) MenuEntry scratch{};  // as the table's entries are: its fields are read in place
     MenuCursor at{0, 0};
 };
 
