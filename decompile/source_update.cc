@@ -8,276 +8,21 @@
 
 #include "convert/source_notes.h"
 #include "convert/source_reader.h"
+#include "decompile/fresh_blocks.h"
 #include "decompile/source_edits.h"
+#include "decompile/source_items.h"
 #include "text/sjis.h"
 
 namespace {
 
 // The longest line that the readers take in one piece.
 constexpr size_t Piece = LineBufferSize - 1;
-constexpr size_t ConnectionWordLength = 7;  // 'MODEM' and 'CROSS'
+// Rounds of edits and their check by converting them, each writing whole
+// the entries that did not come back, before the files are written fresh.
 constexpr int Rounds = 4;
 constexpr const char* ContinuationIndent = "    ";
 
-// An entry of the configuration, the unit that is compared and, when its
-// items cannot be edited in place, written whole: a host text (MODEM1 to 16,
-// then MAIL, DATA, SIGN, WORK), the lines with their count, a board path, a
-// menu, a board. Numbers from 0.
-constexpr int HostTexts = MaxModemCommands + 4;
-constexpr int LinesKey = HostTexts;
-constexpr int BoardPathKey = 100;
-constexpr int MenuKey = 1000;
-constexpr int BoardKey = 2000;
-
-SourceFile fileOfKey(int key) {
-    if (key <= LinesKey) return HostSource;
-    if (key >= MenuKey && key < BoardKey) return MenuSource;
-    return BoardSource;
-}
-
-// The fields of a host text by its key.
-const char* hostText(const HostConfig& host, int key) {
-    switch (key - MaxModemCommands) {
-    case 0:
-        return host.mailPath;
-    case 1:
-        return host.dataPath;
-    case 2:
-        return host.memberDataFile;
-    case 3:
-        return host.workPath;
-    default:
-        return host.modemCommands[key];
-    }
-}
-
-std::string hostKeyword(int key) {
-    static const char* const Paths[] = {"MAIL", "DATA", "SIGN", "WORK"};
-    return key < MaxModemCommands ? "MODEM" + std::to_string(key + 1) : Paths[key - MaxModemCommands];
-}
-
-int hostKeyOf(const NotedItem& item) {
-    switch (item.kind) {
-    case ItemKind::ModemCommand:
-        return item.entry;
-    case ItemKind::MailPath:
-        return MaxModemCommands;
-    case ItemKind::DataPath:
-        return MaxModemCommands + 1;
-    case ItemKind::MemberFile:
-        return MaxModemCommands + 2;
-    case ItemKind::WorkPath:
-        return MaxModemCommands + 3;
-    default:
-        return LinesKey;
-    }
-}
-
-int keyOf(const NotedItem& item) {
-    switch (item.file) {
-    case HostSource:
-        return hostKeyOf(item);
-    case MenuSource:
-        return MenuKey + item.entry;
-    default:
-        return item.kind == ItemKind::BoardPath ? BoardPathKey + item.entry : BoardKey + item.entry;
-    }
-}
-
 std::string fieldString(const char* field, size_t size) { return std::string(field, strnlen(field, size)); }
-
-bool sameEntry(const ConfigurationRecords& a, const ConfigurationRecords& b, int key) {
-    if (key < HostTexts) return std::memcmp(hostText(a.host, key), hostText(b.host, key), PathSize) == 0;
-    if (key == LinesKey)
-        return std::memcmp(a.host.lines, b.host.lines, sizeof a.host.lines) == 0 && a.host.lineCount == b.host.lineCount;
-    if (key < MenuKey)
-        return std::memcmp(a.host.boardPaths[key - BoardPathKey], b.host.boardPaths[key - BoardPathKey], PathSize) == 0;
-    if (key < BoardKey) return std::memcmp(&a.menus[key - MenuKey], &b.menus[key - MenuKey], sizeof(MenuEntry)) == 0;
-    return std::memcmp(&a.boards[key - BoardKey], &b.boards[key - BoardKey], sizeof(BoardEntry)) == 0;
-}
-
-std::vector<int> allKeys() {
-    std::vector<int> keys;
-    for (int k = 0; k <= LinesKey; ++k) keys.push_back(k);
-    for (int k = 0; k < MaxBoardPaths; ++k) keys.push_back(BoardPathKey + k);
-    for (int n = 0; n < MaxMenus; ++n) keys.push_back(MenuKey + n);
-    for (int n = 0; n < MaxBoards; ++n) keys.push_back(BoardKey + n);
-    return keys;
-}
-
-// The readers' rules to walk a line again.
-unsigned char byteAt(const std::string& text, size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-}
-bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
-size_t digitsEnd(const std::string& text, size_t i) {
-    while (isDigit(byteAt(text, i))) ++i;
-    return i;
-}
-size_t afterNumber(const std::string& text, size_t i) {
-    i = digitsEnd(text, i);
-    if (byteAt(text, i) == 0) return i;
-    return i + (isLeadByte(byteAt(text, i)) && isSecondByte(byteAt(text, i + 1)) ? 2 : 1);
-}
-bool isBlankAt(const std::string& text, size_t i) {
-    unsigned char byte = byteAt(text, i);
-    return byte == ' ' || byte == '\t' || (byte == 0x81 && byteAt(text, i + 1) == 0x40);
-}
-size_t blanksEnd(const std::string& text, size_t i) {
-    while (isBlankAt(text, i)) i += byteAt(text, i) == 0x81 ? 2 : 1;
-    return i;
-}
-// The first single-byte `delimiter` at or after `i`, stepping over
-// double-byte characters whole.
-size_t delimiterAt(const std::string& text, size_t i, char delimiter) {
-    while (i < text.size() && text[i] != delimiter) i += isLeadByte(byteAt(text, i)) && isSecondByte(byteAt(text, i + 1)) ? 2 : 1;
-    return i;
-}
-std::string leadingBlanks(const std::string& text) { return text.substr(0, blanksEnd(text, 0)); }
-
-// An item placed in its physical line, with the parts an edit touches.
-struct Placed {
-    const NotedItem* noted;
-    SourceFile file;
-    int key;
-    size_t line;        // physical line, from 0
-    size_t start;       // its first CP932 byte in the line
-    size_t end;         // one past its own last byte (a number's terminator left out)
-    size_t rawEnd;      // one past what the reader consumed
-    size_t valueStart;  // its value: the digits, or the text between its delimiters, or the flags
-    size_t valueEnd;
-    // A LINE item's speed digits, connection word and modem command digits.
-    size_t speedStart = 0, speedEnd = 0, connectionStart = 0, commandStart = 0, commandEnd = 0;
-    bool hasCommand = false;
-};
-
-void placeParts(Placed& p, const std::string& text) {
-    size_t s = p.start;
-    auto quotedFrom = [&](size_t from) {
-        size_t open = blanksEnd(text, from);
-        p.valueStart = open + 1;
-        p.valueEnd = delimiterAt(text, p.valueStart, '"');
-        p.end = std::min(p.valueEnd + 1, text.size());
-    };
-    auto numberFrom = [&](size_t from) {
-        p.valueStart = from;
-        p.valueEnd = p.end = digitsEnd(text, from);
-    };
-    auto delimitedFrom = [&](char delimiter) {
-        p.valueStart = s + 1;
-        p.valueEnd = delimiterAt(text, p.valueStart, delimiter);
-        p.end = std::min(p.valueEnd + 1, text.size());
-    };
-    switch (p.noted->kind) {
-    case ItemKind::ModemCommand:
-        quotedFrom(afterNumber(text, s + 5));
-        break;
-    case ItemKind::MailPath:
-    case ItemKind::DataPath:
-    case ItemKind::MemberFile:
-    case ItemKind::WorkPath:
-        quotedFrom(s + 4);
-        break;
-    case ItemKind::BoardPath:
-        quotedFrom(afterNumber(text, s + 4));
-        break;
-    case ItemKind::Line: {
-        numberFrom(s + 4);
-        size_t b = blanksEnd(text, afterNumber(text, s + 4));
-        p.speedStart = b + 1;
-        p.speedEnd = digitsEnd(text, b + 1);
-        p.connectionStart = blanksEnd(text, afterNumber(text, b + 1));
-        p.end = p.connectionStart + ConnectionWordLength;
-        size_t m = blanksEnd(text, p.end);
-        if (byteAt(text, m) == 'M' && m < p.rawEnd) {
-            p.hasCommand = true;
-            p.commandStart = m + 1;
-            p.commandEnd = p.end = digitsEnd(text, m + 1);
-        }
-        break;
-    }
-    case ItemKind::MenuSelection:
-        numberFrom(s + 4);
-        break;
-    case ItemKind::BoardSelection:
-        numberFrom(s + 3);
-        break;
-    case ItemKind::NumericParameter:
-    case ItemKind::Function:
-    case ItemKind::Restriction:
-    case ItemKind::ReturnMenu:
-    case ItemKind::PathChoice:
-        numberFrom(s + 1);
-        break;
-    case ItemKind::MenuName:
-    case ItemKind::JumpCode:
-    case ItemKind::BoardName:
-    case ItemKind::BoardFile:
-        delimitedFrom(']');
-        break;
-    case ItemKind::TextParameter:
-        delimitedFrom('"');
-        break;
-    case ItemKind::Flags:
-        p.valueStart = s;
-        p.valueEnd = p.end = s + 4;
-        break;
-    }
-    if (p.rawEnd < p.end) p.rawEnd = p.end;
-}
-
-// The sources a fresh decompile writes for the goal, cut into the blocks
-// of lines of each entry, and the LINE items all together.
-struct FreshBlocks {
-    std::map<int, std::vector<std::string>> blocks;
-    std::vector<std::string> lineItems;
-};
-
-std::vector<std::string> splitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t lf = text.find('\n', at);
-        if (lf == std::string::npos) lf = text.size();
-        std::string line = text.substr(at, lf - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        at = lf + 1;
-    }
-    return lines;
-}
-
-void cutBlocks(FreshBlocks& fresh, const std::string& text, SourceFile file) {
-    int current = -1;
-    for (const std::string& line : splitLines(text)) {
-        if (line.empty() || line[0] == '#') {
-            current = -1;
-            continue;
-        }
-        if (line[0] == ' ') {
-            if (current >= 0) fresh.blocks[current].push_back(line);
-            continue;
-        }
-        auto numberAfter = [&](size_t at) { return std::atoi(line.c_str() + at) - 1; };
-        if (file == HostSource) {
-            if (line.compare(0, 4, "LINE") == 0) {
-                fresh.lineItems.push_back(line);
-                current = -1;
-                continue;
-            }
-            current = line.compare(0, 5, "MODEM") == 0 ? numberAfter(5)
-                      : line.compare(0, 4, "MAIL") == 0 ? MaxModemCommands
-                      : line.compare(0, 4, "DATA") == 0 ? MaxModemCommands + 1
-                      : line.compare(0, 4, "SIGN") == 0 ? MaxModemCommands + 2
-                                                         : MaxModemCommands + 3;
-        } else if (file == MenuSource) {
-            current = MenuKey + numberAfter(4);
-        } else {
-            current = line.compare(0, 4, "PATH") == 0 ? BoardPathKey + numberAfter(4) : BoardKey + numberAfter(3);
-        }
-        fresh.blocks[current].push_back(line);
-    }
-}
 
 // One round of edits over the documents.
 struct Round {
@@ -990,17 +735,7 @@ SourceUpdate updateSources(const SourceDocument* const (&documents)[SourceFileCo
     }
     if (std::memcmp(current.get(), &goal, sizeof goal) == 0) return update;
 
-    std::vector<Placed> items;
-    std::vector<PiecePlace> places[SourceCount];
-    for (int i = 0; i < SourceCount; ++i) places[i] = piecePlaces(*docs[i]);
-    for (const NotedItem& noted : notes.items) {
-        const PiecePlace& place = places[noted.file][noted.line - 1];
-        const std::string& text = docs[noted.file]->lines[place.line].cp932;
-        Placed p{&noted, noted.file, keyOf(noted), place.line, place.column + noted.start, 0,
-                 std::min(place.column + noted.end, text.size()), 0, 0};
-        placeParts(p, text);
-        items.push_back(p);
-    }
+    std::vector<Placed> items = placedItems(notes, docs);
     // The fresh blocks of the goal itself, in each file's encoding: they
     // give back exactly the goal.
     FreshBlocks goalBlocks;
