@@ -2,56 +2,30 @@
 
 #include <cstring>
 
+#include "convert/line_walk.h"
 #include "convert/source_reader.h"
 #include "store/config.h"
-#include "text/sjis.h"
 
 namespace {
 
-constexpr unsigned char FullWidthLead = 0x81;
-constexpr unsigned char FullWidthSpaceTrail = 0x40;
 constexpr int LongestText = PathSize - 1;
 
 // The piece being explained, with the readers' rules to walk it again.
 struct Walk {
     const std::string& text;
 
-    unsigned char at(size_t i) const { return i < text.size() ? static_cast<unsigned char>(text[i]) : 0; }
-    bool isDigit(size_t i) const { return at(i) >= '0' && at(i) <= '9'; }
-    size_t blanksEnd(size_t i) const {
-        for (;;) {
-            if (at(i) == ' ' || at(i) == '\t') {
-                ++i;
-            } else if (at(i) == FullWidthLead && at(i + 1) == FullWidthSpaceTrail) {
-                i += 2;
-            } else {
-                return i;
-            }
-        }
-    }
-    // Where skipBlanks would say the line ends.
-    bool endsAt(size_t i) const {
-        return at(i) == 0 || at(i) == '\n' || (at(i) == FullWidthLead && at(i + 1) != FullWidthSpaceTrail);
-    }
-    size_t digitsEnd(size_t i) const {
-        while (isDigit(i)) ++i;
-        return i;
-    }
-    // Past a number's digits and the one character that ends it.
-    size_t afterNumber(size_t i) const {
-        size_t end = digitsEnd(i);
-        if (at(end) == 0) return end;
-        bool pair = isLeadByte(at(end)) && isSecondByte(at(end + 1));
-        return end + (pair ? 2 : 1);
-    }
+    unsigned char at(size_t i) const { return byteAt(text, i); }
+    bool isDigit(size_t i) const { return ::isDigit(at(i)); }
+    size_t blanksEnd(size_t i) const { return ::blanksEnd(text, i); }
+    bool endsAt(size_t i) const { return lineEndsAt(text, i); }
+    size_t digitsEnd(size_t i) const { return ::digitsEnd(text, i); }
+    size_t afterNumber(size_t i) const { return ::afterNumber(text, i); }
     // Bytes up to the single-byte `delimiter` on the line, or -1.
     long measure(size_t i, char delimiter) const {
-        for (size_t scan = i;;) {
-            unsigned char byte = at(scan);
-            if (byte == static_cast<unsigned char>(delimiter)) return static_cast<long>(scan - i);
-            if (byte == 0 || byte == '\n') return -1;
-            scan += isLeadByte(byte) && isSecondByte(at(scan + 1)) ? 2 : 1;
-        }
+        size_t end = delimiterAt(text, i, delimiter);
+        size_t lf = text.find('\n', i);
+        if (end >= text.size() || (lf != std::string::npos && lf < end)) return -1;
+        return static_cast<long>(end - i);
     }
     bool startsWith(size_t i, const char* word) const { return text.compare(i, std::strlen(word), word) == 0; }
 };

@@ -5,9 +5,9 @@
 #include <map>
 #include <tuple>
 
+#include "convert/line_walk.h"
 #include "convert/source_reader.h"
 #include "store/config.h"
-#include "text/sjis.h"
 
 namespace {
 
@@ -39,31 +39,6 @@ struct Slips {
     }
     void add(const NotedItem& item, const std::string& text) { add(item.file, item.line, item.start, text); }
 };
-
-unsigned char byteAt(const std::string& text, size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-}
-
-bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
-
-size_t blanksEnd(const std::string& text, size_t i) {
-    for (;;) {
-        unsigned char byte = byteAt(text, i);
-        if (byte == ' ' || byte == '\t')
-            ++i;
-        else if (byte == FullWidthLead && byteAt(text, i + 1) == FullWidthSpaceTrail)
-            i += 2;
-        else
-            return i;
-    }
-}
-
-// Past the digits at `i` and the one character that ends them.
-size_t afterNumber(const std::string& text, size_t i) {
-    while (isDigit(byteAt(text, i))) ++i;
-    if (byteAt(text, i) == 0) return i;
-    return i + (isLeadByte(byteAt(text, i)) && isSecondByte(byteAt(text, i + 1)) ? 2 : 1);
-}
 
 // The character at `i`, one or two bytes, for a message.
 std::string characterAt(const std::string& text, size_t i) {

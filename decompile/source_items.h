@@ -10,8 +10,8 @@
 
 #include "convert/source_document.h"
 #include "convert/source_notes.h"
+#include "convert/line_walk.h"
 #include "store/config_image.h"
-#include "text/sjis.h"
 
 // An entry: a host text (MODEM1 to 16, then MAIL, DATA, SIGN, WORK), the
 // lines with their count, a board path, a menu, a board. Numbers from 0.
@@ -33,37 +33,6 @@ int keyOf(const NotedItem& item);
 bool sameEntry(const ConfigurationRecords& a, const ConfigurationRecords& b, int key);
 // Every entry, in file order.
 std::vector<int> allKeys();
-
-// The readers' rules to walk a line again.
-inline unsigned char byteAt(const std::string& text, size_t i) {
-    return i < text.size() ? static_cast<unsigned char>(text[i]) : 0;
-}
-inline bool isDigit(unsigned char byte) { return byte >= '0' && byte <= '9'; }
-inline size_t digitsEnd(const std::string& text, size_t i) {
-    while (isDigit(byteAt(text, i))) ++i;
-    return i;
-}
-// Past a number's digits and the one character that ends it.
-inline size_t afterNumber(const std::string& text, size_t i) {
-    i = digitsEnd(text, i);
-    if (byteAt(text, i) == 0) return i;
-    return i + (isLeadByte(byteAt(text, i)) && isSecondByte(byteAt(text, i + 1)) ? 2 : 1);
-}
-inline bool isBlankAt(const std::string& text, size_t i) {
-    unsigned char byte = byteAt(text, i);
-    return byte == ' ' || byte == '\t' || (byte == 0x81 && byteAt(text, i + 1) == 0x40);
-}
-inline size_t blanksEnd(const std::string& text, size_t i) {
-    while (isBlankAt(text, i)) i += byteAt(text, i) == 0x81 ? 2 : 1;
-    return i;
-}
-// The first single-byte `delimiter` at or after `i`, stepping over
-// double-byte characters whole.
-inline size_t delimiterAt(const std::string& text, size_t i, char delimiter) {
-    while (i < text.size() && text[i] != delimiter) i += isLeadByte(byteAt(text, i)) && isSecondByte(byteAt(text, i + 1)) ? 2 : 1;
-    return i;
-}
-inline std::string leadingBlanks(const std::string& text) { return text.substr(0, blanksEnd(text, 0)); }
 
 // An item placed in its physical line, with the parts an edit touches.
 struct Placed {
