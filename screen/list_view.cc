@@ -19,7 +19,9 @@ namespace {
 constexpr int16_t TitleColumn = 4;
 constexpr int16_t TitleRow = 2;
 constexpr int16_t FirstPageRow = 4;
-constexpr size_t PageBufferSize = FastWriteLimit;
+// The page as the PC-98 writes it fits one fast write; the marks of a
+// terminal's screen may take it beyond, and it then goes in two.
+constexpr size_t PageBufferSize = 2 * FastWriteLimit;
 constexpr size_t LineBufferSize = 256;
 // Columns of an entry text: the row less the number and its blank, and less
 // the last column, so that the line break after it never follows a wrap.
@@ -41,14 +43,26 @@ void formatEntryText(const ListView& list, int16_t n, char* out, size_t size) {
     }
 }
 
+// Whether entry n's record differs from what was loaded, where the screen
+// can show it.
+bool entryMarked(const ListView& list, int16_t n) {
+    if (list.records == nullptr || !screenOnTerminal()) return false;
+    size_t at = static_cast<size_t>(n) * list.recordSize;
+    return std::memcmp(static_cast<const char*>(list.records) + at,
+                       static_cast<const char*>(list.loadedRecords) + at, list.recordSize) != 0;
+}
+
 // Formats the line of entry n into `buffer`; `ending` follows the text.
 // The number of bytes formatted, cut to what the buffer holds.
 size_t formatPageLine(const ListView& list, int16_t n, const char* ending, char* buffer, size_t size) {
     char text[LineBufferSize];
     formatEntryText(list, n, text, sizeof text);
-    // Both formats stand in the call, where the compiler checks them.
-    int length = std::snprintf(buffer, size, n == list.cursor ? "%4d \x1b[42m%s\x1b[0m%s" : "%4d %s%s",
-                               n + 1, text, ending);
+    // The formats stand in the call, where the compiler checks them.
+    bool marked = entryMarked(list, n);
+    int length = n == list.cursor
+                     ? std::snprintf(buffer, size, marked ? "%4d \x1b[42m\x1b[4m%s\x1b[0m%s" : "%4d \x1b[42m%s\x1b[0m%s",
+                                     n + 1, text, ending)
+                     : std::snprintf(buffer, size, marked ? "%4d \x1b[4m%s\x1b[0m%s" : "%4d %s%s", n + 1, text, ending);
     if (length < 0) return 0;
     return static_cast<size_t>(length) < size ? static_cast<size_t>(length) : size - 1;
 }
@@ -63,7 +77,10 @@ int16_t pageLinesFrom(const ListView& list, int16_t top) {
     return list.count - top < PageLines ? static_cast<int16_t>(list.count - top) : PageLines;
 }
 
-const char* keyHintOf(const ListView& list) { return list.keyHint != nullptr ? list.keyHint : ListKeyHint; }
+const char* keyHintOf(const ListView& list) {
+    if (list.keyHint != nullptr) return list.keyHint;
+    return list.undoKey ? ListUndoKeyHint : ListKeyHint;
+}
 
 // Moves the cursor to entry `target`; when it lies on another page, that
 // page is shown from it, as a page turn shows one.
@@ -159,11 +176,15 @@ void initListView(ListView& list, const char* title, const char* header, const c
     list.cursor = 0;
     list.shownCursor = 0;
     list.itemSize = 0;
+    list.records = nullptr;
+    list.loadedRecords = nullptr;
+    list.recordSize = 0;
+    list.noteShown = false;
+    list.undoKey = false;
     list.help = nullptr;
     list.commandKeys = nullptr;
     list.command = 0;
     list.keyHint = nullptr;
-    list.noteShown = false;
 }
 
 void showListNote(ListView& list, const char* text) {
@@ -219,7 +240,7 @@ int16_t selectFromList(ListView& list) {
             list.cursor = 0;
         } else if (key == KeyEnd) {
             list.cursor = static_cast<int16_t>(list.count - 1);
-        } else if (key == KeyBackspace || key == KeyPageUp) {
+        } else if (key == KeyBackspace || key == KeyLeft || key == KeyPageUp) {
             list.cursor = list.cursor - PageLines > 0 ? static_cast<int16_t>(list.cursor - PageLines) : 0;
             list.top = list.cursor;
         } else if (key == KeyRight || key == KeyPageDown) {
@@ -230,6 +251,8 @@ int16_t selectFromList(ListView& list) {
             return list.cursor;
         } else if (key == KeyEscape) {
             return -1;
+        } else if (key == UndoKey && list.undoKey) {
+            return UndoChosen;
         }
         if (list.cursor == list.shownCursor) continue;
         if (list.top > list.cursor) list.top = list.cursor;
@@ -250,6 +273,18 @@ void updateListView(ListView& list) {
             used += formatPageLine(list, static_cast<int16_t>(list.top + k), "\r\n", page + used,
                                    sizeof page - used);
         if (used >= 2 && std::strcmp(page + used - 2, "\r\n") == 0) page[used - 2] = '\0';
+        used = std::strlen(page);
+        if (used >= FastWriteLimit) {
+            // Marked lines on a terminal: the first half of the page, then the rest.
+            size_t half = used / 2;
+            while (half < used && page[half] != '\n') ++half;
+            char rest[PageBufferSize];
+            std::memcpy(rest, page + half + 1, used - half);
+            page[half + 1] = '\0';
+            writeConsoleFast(page);
+            writeConsoleFast(rest);
+            return;
+        }
         writeConsoleFast(page);
         return;
     }

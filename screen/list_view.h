@@ -24,6 +24,15 @@ struct ListView {
     // Bytes of the configuration field each entry points into, shown
     // bounded and made harmless; 0 for texts of the program.
     size_t itemSize;
+    // The record of each entry and its bytes as loaded, recordSize bytes
+    // apart: an entry whose record differs is shown underlined on a
+    // terminal's screen. Null records: no marks.
+    const void* records;
+    const void* loadedRecords;
+    size_t recordSize;
+    // "u" returns UndoChosen (where the list edits its entries, not where
+    // it only chooses one); set by the caller, false after initListView.
+    bool undoKey;
     // What "?" (F1 on a terminal) explains; null: the keys do nothing.
     const ScreenHelp* help;
     // Keys besides the list's own that end the key loop with
@@ -31,7 +40,8 @@ struct ListView {
     // screen that offers them, around its selectFromList.
     const char* commandKeys;
     int16_t command;
-    // The key line while the list is shown; null: ListKeyHint.
+    // The key line while the list is shown; null: ListUndoKeyHint or
+    // ListKeyHint, as undoKey says.
     const char* keyHint;
     // A note stands on the note row, taken away at the next key.
     bool noteShown;
@@ -52,8 +62,9 @@ void initListView(ListView& list, const char* title, const char* header, const c
 // Draws title, header and the page at top.
 void drawListView(ListView& list);
 
-// Runs the key loop: the chosen index on Return, -1 on Escape,
-// ListCommandChosen on a command key (the cursor on its entry). Besides the
+// Runs the key loop: the chosen index on Return, -1 on Escape, UndoChosen
+// on "u" where undoKey is set, ListCommandChosen on a command key (the
+// cursor on the entry in both). Besides the
 // line and page keys, digits move the cursor to the entry of the number
 // typed so far, "/" asks on the note row for a text and moves the cursor
 // to the next entry whose name holds it ("/" and Return at once: the last

@@ -23,6 +23,7 @@ constexpr int16_t FirstItemRow = 4;
 constexpr int16_t PromptGap = 6;  // prompt row = count + PromptGap
 constexpr int16_t FooterGap = 2;  // first footer row = prompt row + FooterGap
 constexpr int FooterColumns = ScreenColumns - MenuColumn - 1;
+constexpr int16_t LastFooterRow = ScreenRows - 2;  // row 25 is the key line's
 constexpr int16_t LetterLabels = 10;  // item of the label "Ａ"
 // A value text cut to ValueTextColumns, attribute sequences included.
 constexpr size_t ValueBufferSize = 512;
@@ -48,7 +49,7 @@ int16_t itemOfLabel(int16_t key) {
 void printFooter(const SelectionMenu& menu) {
     if (menu.footer == nullptr) return;
     int16_t row = static_cast<int16_t>(menu.count + PromptGap + FooterGap);
-    for (int i = 0; i < MaxFooterLines && menu.footer[i] != nullptr; ++i) {
+    for (int i = 0; row + i <= LastFooterRow && menu.footer[i] != nullptr; ++i) {
         char shown[ValueBufferSize];
         formatShownText(shown, sizeof shown, menu.footer[i], 0, FooterColumns);
         moveTo(MenuColumn, static_cast<int16_t>(row + i));
@@ -72,6 +73,7 @@ void initSelectionMenu(SelectionMenu& menu, const char* title, const char* const
         menu.items[i] = items[i];
         menu.values[i] = nullptr;
         menu.valueSizes[i] = 0;
+        menu.marked[i] = false;
         if (items[i] == nullptr) break;
         ++count;
     }
@@ -79,12 +81,14 @@ void initSelectionMenu(SelectionMenu& menu, const char* title, const char* const
         menu.items[i] = nullptr;
         menu.values[i] = nullptr;
         menu.valueSizes[i] = 0;
+        menu.marked[i] = false;
     }
     menu.help = nullptr;
     menu.commandKeys = nullptr;
     menu.command = 0;
     menu.footer = nullptr;
     menu.title = title;
+    menu.undoKey = false;
     menu.count = count;
     menu.cursor = 0;
     menu.shownCursor = 0;
@@ -112,12 +116,13 @@ void drawSelectionMenu(SelectionMenu& menu) {
             moveTo(ValueColumn, static_cast<int16_t>(i + FirstItemRow));
             char shown[ValueBufferSize];
             formatShownText(shown, sizeof shown, menu.values[i], menu.valueSizes[i], ValueTextColumns);
-            consolePrint("[%s]", shown);
+            if (menu.marked[i] && screenOnTerminal()) consolePrint("[\x1b[4m%s\x1b[0m]", shown);
+            else consolePrint("[%s]", shown);
         }
     }
     printFooter(menu);
     printHighlight(menu);
-    setMenuKeyHint(menu.count);
+    setMenuKeyHint(menu.count, menu.undoKey);
     // The first row below the items stays empty: a note finds room there.
     placeNotesAt(static_cast<int16_t>(menu.count + FirstItemRow));
 }
@@ -140,6 +145,8 @@ int16_t selectFromMenu(SelectionMenu& menu) {
             if (menu.count > 0) menu.cursor = static_cast<int16_t>(menu.count - 1);
         } else if (key == KeyReturn) {
             return menu.cursor;
+        } else if (key == UndoKey && menu.undoKey) {
+            return UndoChosen;
         } else if (key == KeyEscape) {
             menu.cursor = 0;
             menu.shownCursor = 0;

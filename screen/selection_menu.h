@@ -25,6 +25,12 @@ struct SelectionMenu {
     // Bytes of the configuration field that a value points into, which the
     // menu shows bounded and made harmless; 0 for a text of the program.
     size_t valueSizes[MaxMenuItems];
+    // Values that differ from what was loaded, set by the screens before a
+    // draw: a terminal's screen shows them underlined.
+    bool marked[MaxMenuItems];
+    // "u" returns UndoChosen (a settings screen; not where the menu only
+    // chooses); set by the caller, false after initSelectionMenu.
+    bool undoKey;
     int16_t count;                     // items shown; callers may lower it
     int16_t cursor;                    // current item
     int16_t shownCursor;               // item whose label is highlighted on screen
@@ -34,15 +40,16 @@ struct SelectionMenu {
     // MenuCommandChosen, the key in `command`; null: none.
     const char* commandKeys;
     int16_t command;
-    // Texts of the program drawn below the prompt, null-terminated (a
-    // question's details); null: none.
+    // Texts of the program drawn from the second row below the prompt, as
+    // many as stand above row 25, null-terminated (a question's details,
+    // the list of changes); null: none.
     const char* const* footer;
 };
 
 // What selectFromMenu returns for one of the menu's commandKeys.
 constexpr int16_t MenuCommandChosen = -3;
 
-// Rows the footer may take below the prompt of a short menu.
+// Lines a question's details may take.
 constexpr int MaxFooterLines = 12;
 
 // Copies `items` up to a null pointer (at most 17), clears the values and
@@ -60,9 +67,10 @@ void pointValueAtText(SelectionMenu& menu, int16_t item, const char* text);
 void drawSelectionMenu(SelectionMenu& menu);
 
 // Runs the key loop: the chosen index on Return, 0 on Escape (which also
-// puts the remembered cursor back on item 0), MenuCommandChosen on a
-// command key. "?" shows the help of the current item, then the menu again
-// with the key line it had.
+// puts the remembered cursor back on item 0), UndoChosen on "u" where
+// undoKey is set (the cursor stays), MenuCommandChosen on a command key.
+// "?" shows the help of the current item, then the menu again with the key
+// line it had.
 int16_t selectFromMenu(SelectionMenu& menu);
 
 // Moves the console cursor to the value column of `item`'s row.

@@ -39,7 +39,8 @@ const FieldHelp ExitHelp[] = {
 };
 
 const FieldHelp SaveHelp[] = {
-    {"いいえ", 1, "", "保存しません。", nullptr, nullptr, nullptr, nullptr},
+    {"いいえ", 1, "", "保存せずに、終了の確認に戻ります。変更はそのまま残ります。Esc も同じです。", nullptr, nullptr,
+     nullptr, nullptr},
     {"はい", 1, "", "設定のすべてを ORBIT.CNF (49706 バイト) に書き込んで終わります。", nullptr, nullptr, nullptr,
      nullptr},
 };

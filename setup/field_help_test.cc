@@ -187,6 +187,22 @@ TEST_F(FieldHelpWalk, WalkThroughTheScreensFindsAPageForEveryItem) {
         EXPECT_TRUE(walked.count(HelpedScreens[s].help.screen)) << "no walk to " << HelpedScreens[s].help.screen;
 }
 
+// On a terminal the exit dialogue lists the changes below its items; a
+// help page gives them back with it.
+TEST_F(FieldHelpWalk, TheExitDialogueHasItsChangesAgainAfterAHelpPage) {
+    const std::string toDialogue = "3\r\r1\rX\r\x1b\x1b\x1b";
+    FakeConsole first(toDialogue);
+    first.actAsTerminal();
+    ScreenModel dialogue = run(first);
+    ASSERT_EQ(screenRow(dialogue, 12), "    変更 1 件 (読み込んだ時 → 今):") << screenDump(dialogue);
+    FakeConsole again(toDialogue + "\n?\x1b");
+    again.actAsTerminal();
+    ScreenModel back = run(again);
+    EXPECT_EQ(screenRow(back, 12), screenRow(dialogue, 12));
+    EXPECT_EQ(screenRow(back, 13), screenRow(dialogue, 13));
+    EXPECT_EQ(screenRow(back, 10), "    選択番号[  １]");
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

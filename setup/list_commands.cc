@@ -15,7 +15,7 @@ namespace {
 
 const char* const ListOperationKeys = "cvxidr";
 const char* const ListOperationKeyHint =
-    "↑↓ 移動  c複写 x切取 v貼付 i挿入 d削除 r参照  /検索 ?説明  Enter決定 Esc戻る";
+    "c複写 x切取 v貼付 i挿入 d削除 r参照 u戻す  /検索 ?説明  Enter決定 Esc戻る";
 
 // Columns of a name in a label: a menu's field; a board's as many, so that
 // a note with two labels stays on its row.
@@ -152,11 +152,13 @@ std::string entryLabel(ReferenceTable table, int number) {
 
 void offerListOperations(ListView& list) {
     list.commandKeys = ListOperationKeys;
+    list.undoKey = true;
     list.keyHint = ListOperationKeyHint;
 }
 
 void withdrawListOperations(ListView& list) {
     list.commandKeys = nullptr;
+    list.undoKey = false;
     list.keyHint = nullptr;
 }
 

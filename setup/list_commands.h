@@ -11,9 +11,10 @@
 #include "screen/list_view.h"
 #include "store/references.h"
 
-// Offers the keys in `list`, with their key line, while it runs as the
-// screen that reorganises its table; withdrawListOperations takes them
-// back before a screen that may choose in the same list.
+// Offers the keys in `list`, and "u" that takes an entry back, with their
+// key line, while it runs as the screen that edits and reorganises its
+// table; withdrawListOperations takes them back before a screen that may
+// choose in the same list.
 void offerListOperations(ListView& list);
 void withdrawListOperations(ListView& list);
 

@@ -27,7 +27,7 @@ struct ListCommands : SetupRun {
 TEST_F(ListCommands, DeleteAsksNamingTheReferencesThenClearsThem) {
     ScreenModel question = run("2\r" + downs(1) + "d");
     EXPECT_EQ(screenRow(question, 3), "    MENU2 [board] を削除すると 2 か所の参照が外れます. 削除しますか？");
-    EXPECT_EQ(screenAttribute(question, 3, 5), CellAttribute::Red);
+    EXPECT_EQ(screenAttribute(question, 3, 5), CellAttribute::Normal);  // as the save question
     EXPECT_EQ(screenRow(question, 5), "    [  ０] いいえ");
     EXPECT_EQ(screenRow(question, 9), "    選択番号[  ０]");
     EXPECT_EQ(screenRow(question, 11), "      MENU1 [top] の接続メニュー1 は空き (0) になります");

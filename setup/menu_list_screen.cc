@@ -1,23 +1,36 @@
 #include "setup/menu_screens.h"
 
+#include <cstdio>
+
+#include "screen/keys.h"
 #include "setup/list_commands.h"
+#include "setup/setup_config.h"
+#include "setup/undo.h"
 
 void editMenus() {
-    // Here the list reorganises the menus; where a connected menu is
-    // chosen, it only chooses.
-    offerListOperations(MenuListView);
-    drawListView(MenuListView);
+    bool draw = true;
     for (;;) {
+        // Here the list edits and reorganises the menus; "接続メニュー設定"
+        // only chooses one.
+        offerListOperations(MenuListView);
+        if (draw) drawListView(MenuListView);
         int16_t chosen = selectFromList(MenuListView);
         if (chosen == ListCommandChosen) {
             runListCommand(MenuListView, ReferenceTable::Menus);
+            draw = false;
+            continue;
+        }
+        if (chosen == UndoChosen) {
+            int16_t at = MenuListView.cursor;
+            char what[32];
+            std::snprintf(what, sizeof what, "メニュー%d", at + 1);
+            draw = undoEntry(MenuListView, what, Menus[at].name, sizeof Menus[at].name, &Menus[at], sizeof(MenuEntry));
             continue;
         }
         withdrawListOperations(MenuListView);
         if (chosen < 0) return;
         editMenuEntry(chosen);
         // The list's cursor stays on the menu just edited.
-        offerListOperations(MenuListView);
-        drawListView(MenuListView);
+        draw = true;
     }
 }

@@ -8,7 +8,8 @@ SelectionMenu QuestionMenu;
 namespace {
 
 constexpr int16_t Yes = 1;
-constexpr int QuestionColumns = ScreenColumns - 5;
+// The question stands on its row whole.
+constexpr int QuestionColumns = 74;
 constexpr size_t TitleSize = 512;
 
 const char* const QuestionItems[] = {"いいえ", "はい", nullptr};
@@ -23,10 +24,8 @@ std::vector<const char*> Footer;
 
 void prepareQuestionMenu() { initSelectionMenu(QuestionMenu, Title, QuestionItems); }
 
-bool askYesNo(const std::string& question, const std::vector<std::string>& details) {
-    char shown[TitleSize];
-    formatShownText(shown, sizeof shown, question.c_str(), 0, QuestionColumns);
-    std::snprintf(Title, sizeof Title, "\x1b[31m%s\x1b[0m", shown);
+bool askYesNo(const std::string& question, const std::vector<std::string>& details, const char* keyHint) {
+    formatShownText(Title, sizeof Title, question.c_str(), 0, QuestionColumns);
     Details = details;
     if (Details.size() > static_cast<size_t>(MaxFooterLines)) Details.resize(MaxFooterLines);
     Footer.clear();
@@ -35,7 +34,7 @@ bool askYesNo(const std::string& question, const std::vector<std::string>& detai
     QuestionMenu.footer = Footer.data();
     QuestionMenu.cursor = QuestionMenu.shownCursor = 0;
     drawSelectionMenu(QuestionMenu);
-    setKeyHint(QuestionKeyHint);
+    setKeyHint(keyHint != nullptr ? keyHint : QuestionKeyHint);
     bool yes = selectFromMenu(QuestionMenu) == Yes;
     QuestionMenu.footer = nullptr;
     return yes;

@@ -48,7 +48,7 @@ holds '\x1b[3;5H説明: 機能一覧 / 2 電子掲示板\x1b[5;5H内容        �
 
 # "d" on menu 2, which two others refer to: the question, then "はい".
 printf "2\r\nd1\r\x1b$save" | "$setup" >out
-holds '\x1b[3;5H\x1b[31mMENU2 [board] を削除すると 2 か所の参照が外れます. 削除しますか？\x1b[0m' ||
+holds '\x1b[3;5HMENU2 [board] を削除すると 2 か所の参照が外れます. 削除しますか？\x1b[9;5H選択番号[  ０]' ||
     fail "delete: the question"
 holds '\x1b[11;5H  MENU1 [top] の接続メニュー1 は空き (0) になります\x1b[12;5H  MENU3 [news] の戻り先メニュー番号 は 1 になります' ||
     fail "delete: the references named"

@@ -79,6 +79,7 @@ struct SetupRun : testing::Test {
         output = console.output;
         keyLine = console.keyLine;
         ScreenModel screen;
+        screen.terminalFace = console.screenOfTerminal;
         feedScreen(screen, output);
         return screen;
     }

@@ -63,7 +63,9 @@ struct DosServices {
     virtual int16_t pathOfHandle(int16_t handle, char* path, size_t size) = 0;
     // The folder for this user's private files of ours (the journals of
     // saves in place), made private to the user when missing and `make`.
-    // 0, or -1 (ENOENT: none, or the user has no usable home).
+    // 0, or -1 (ENOENT: none, or the user has no usable home). Its name goes
+    // to `path` whenever one can be named, also with -1 for a folder that
+    // is not made yet; else `path` is left as it was.
     virtual int16_t stateFolder(char* path, size_t size, bool make) = 0;
     // A number that no other run is likely to draw: for names of our own.
     virtual uint64_t randomNumber() = 0;
@@ -106,6 +108,14 @@ struct DosServices {
     // lists it, or 0 when it cannot be told.
     virtual long lockHolderOf(int16_t handle) {
         (void)handle;
+        return 0;
+    }
+    // Whether this user may write `name` (a folder: make and remove names
+    // in it), as the system's access check tells it, without writing. 0, or
+    // -1 (EACCES; EPERM for an immutable file or folder; EROFS; ENOENT).
+    // Services without a permission model say 0: the write finds out.
+    virtual int16_t mayWrite(const char* name) {
+        (void)name;
         return 0;
     }
     // The names in `folder` ("." and ".." left out). 0, or -1.

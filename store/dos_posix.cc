@@ -148,6 +148,7 @@ struct PosixDos final : DosServices {
         else return failWith(ENOENT);
         std::string folder = base + "/orbit";
         if (folder.size() >= size) return failWith(ENAMETOOLONG);
+        std::memcpy(path, folder.c_str(), folder.size() + 1);
         // Every missing folder on the way is made private to the user.
         for (size_t at = 1; at <= folder.size(); ++at) {
             if (at != folder.size() && folder[at] != '/') continue;
@@ -157,8 +158,15 @@ struct PosixDos final : DosServices {
         struct stat st;
         if (::lstat(folder.c_str(), &st) != 0) return -1;
         if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return failWith(EACCES);
-        std::memcpy(path, folder.c_str(), folder.size() + 1);
         return 0;
+    }
+
+    int16_t mayWrite(const char* name) override {
+        struct stat st;
+        if (::stat(name, &st) != 0) return -1;
+        // The effective ids decide, as they decide the write itself.
+        int wanted = S_ISDIR(st.st_mode) ? W_OK | X_OK : W_OK;
+        return ::faccessat(AT_FDCWD, name, wanted, AT_EACCESS) == 0 ? 0 : -1;
     }
 
     uint64_t randomNumber() override {

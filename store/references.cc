@@ -31,6 +31,11 @@ std::vector<MenuReference> referencesOf(const MenuEntry& menu) {
     return references;
 }
 
+const void* fieldOf(const MenuEntry& menu, const MenuReference& reference) {
+    if (reference.field == ReferenceField::ReturnMenu) return &menu.returnMenu;
+    return &menu.params[reference.slot];
+}
+
 void setReference(MenuEntry& menu, const MenuReference& reference, int number) {
     if (reference.field == ReferenceField::ReturnMenu) {
         menu.returnMenu = static_cast<int16_t>(number);

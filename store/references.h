@@ -48,5 +48,8 @@ int clearedNumberOf(ReferenceField field);
 // then the return menu; none when it has no name.
 std::vector<MenuReference> referencesOf(const MenuEntry& menu);
 
+// The bytes of `menu` that hold `reference`: its params slot, or returnMenu.
+const void* fieldOf(const MenuEntry& menu, const MenuReference& reference);
+
 // Writes `number` into the field of `reference` in `menu`.
 void setReference(MenuEntry& menu, const MenuReference& reference, int number);

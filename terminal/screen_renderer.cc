@@ -92,7 +92,7 @@ std::string cursorMove(const ScreenRenderer& renderer, OutputTranslator& transla
         bool rewritable = renderer.attributeKnown && line[renderer.column].kind != CellKind::WideTrail &&
                           line[column].kind != CellKind::WideTrail;
         for (int c = renderer.column; rewritable && c < column; ++c)
-            rewritable = line[c].attribute == renderer.attribute;
+            rewritable = line[c].attribute == renderer.attribute && line[c].underline == renderer.underline;
         if (rewritable) {
             std::string text;
             appendCells(line, renderer.column, column, translator, text);
@@ -120,13 +120,24 @@ const std::string& attributeText(const TerminalCaps& caps, Pc98Attribute attribu
     return caps.normal;
 }
 
-void setAttribute(ScreenRenderer& renderer, const TerminalCaps& caps, Pc98Attribute attribute,
-                  std::string& out) {
-    if (renderer.attributeKnown && renderer.attribute == attribute) return;
+// How a cell is drawn: its attribute and whether it is underlined.
+struct Look {
+    Pc98Attribute attribute = Pc98Attribute::Normal;
+    bool underline = false;
+};
+bool operator==(const Look& a, const Look& b) { return a.attribute == b.attribute && a.underline == b.underline; }
+Look lookOf(const Pc98Cell& cell) { return {cell.attribute, cell.underline}; }
+
+void setAttribute(ScreenRenderer& renderer, const TerminalCaps& caps, Look look, std::string& out) {
+    if (renderer.attributeKnown && renderer.attribute == look.attribute && renderer.underline == look.underline)
+        return;
     // Attributes add up on a terminal: back to normal before another.
-    if (!renderer.attributeKnown || renderer.attribute != Pc98Attribute::Normal) out += caps.normal;
-    if (attribute != Pc98Attribute::Normal) out += attributeText(caps, attribute);
-    renderer.attribute = attribute;
+    if (!renderer.attributeKnown || renderer.attribute != Pc98Attribute::Normal || renderer.underline)
+        out += caps.normal;
+    if (look.attribute != Pc98Attribute::Normal) out += attributeText(caps, look.attribute);
+    if (look.underline) out += caps.underline;
+    renderer.attribute = look.attribute;
+    renderer.underline = look.underline;
     renderer.attributeKnown = true;
 }
 
@@ -185,7 +196,7 @@ bool scrollRegion(ScreenRenderer& renderer, const TerminalCaps& caps, int top, i
         return false;
     }
     // The new lines take the background in force: normal first.
-    setAttribute(renderer, caps, Pc98Attribute::Normal, out);
+    setAttribute(renderer, caps, Look{}, out);
     out += text;
     if (shift > 0) {
         for (int r = top; r <= bottom; ++r)
@@ -205,7 +216,7 @@ struct Span {
     int row;
     int first;
     int last;  // one past the end
-    Pc98Attribute attribute;
+    Look look;
 };
 
 // Draws every cell that differs, spans in the attribute in force first.
@@ -234,10 +245,9 @@ void drawDifferences(ScreenRenderer& renderer, const Pc98Screen& screen,
                 ++c;
                 continue;
             }
-            Span span{r, c, c + 1, want[c].attribute};
+            Span span{r, c, c + 1, lookOf(want[c])};
             while (span.last < Pc98Columns && dirty[span.last] &&
-                   (want[span.last].attribute == span.attribute ||
-                    want[span.last].kind == CellKind::WideTrail))
+                   (lookOf(want[span.last]) == span.look || want[span.last].kind == CellKind::WideTrail))
                 ++span.last;
             spans.push_back(span);
             c = span.last;
@@ -246,19 +256,19 @@ void drawDifferences(ScreenRenderer& renderer, const Pc98Screen& screen,
     if (spans.empty()) return;
 
     // Passes by attribute: the one in force, then each other in order of use.
-    std::vector<Pc98Attribute> order;
-    if (renderer.attributeKnown) order.push_back(renderer.attribute);
+    std::vector<Look> order;
+    if (renderer.attributeKnown) order.push_back({renderer.attribute, renderer.underline});
     for (const Span& span : spans) {
         bool seen = false;
-        for (Pc98Attribute a : order) seen = seen || a == span.attribute;
-        if (!seen) order.push_back(span.attribute);
+        for (const Look& look : order) seen = seen || look == span.look;
+        if (!seen) order.push_back(span.look);
     }
-    for (Pc98Attribute attribute : order) {
+    for (const Look& look : order) {
         for (const Span& span : spans) {
-            if (span.attribute != attribute) continue;
+            if (!(span.look == look)) continue;
             if (renderer.row != span.row || renderer.column != span.first)
                 out += cursorMove(renderer, translator, span.row, span.first);
-            setAttribute(renderer, translator.caps, attribute, out);
+            setAttribute(renderer, translator.caps, look, out);
             appendCells(screen.cells[span.row], span.first, span.last, translator, out);
             std::memcpy(&renderer.shown[span.row][span.first], &screen.cells[span.row][span.first],
                         sizeof(Pc98Cell) * static_cast<size_t>(span.last - span.first));
@@ -306,7 +316,7 @@ void renderScreen(ScreenRenderer& renderer, Pc98Screen& screen, OutputTranslator
     if (!renderer.shownKnown) {
         // Normal attributes first, so that the cleared screen is blank.
         renderer.attributeKnown = false;
-        setAttribute(renderer, caps, Pc98Attribute::Normal, out);
+        setAttribute(renderer, caps, Look{}, out);
         out += caps.clearScreen;
         for (auto& row : renderer.shown)
             for (Pc98Cell& cell : row) cell = Pc98Cell{};
