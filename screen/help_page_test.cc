@@ -195,7 +195,9 @@ TEST(HelpPage, AListShorterThanAPageShowsItsEntriesOnly) {
         const char* keys;
         int16_t cursor;
     };
-    for (const Case& c : {Case{"\x0c", 2}, Case{"\n\n\n\n", 2}, Case{"\x0c\x08", 0}, Case{"3", 2}, Case{"\n\x0b", 0}}) {
+    for (const Case& c : {Case{"\x0c", 2}, Case{"\n\n\n\n", 2}, Case{"\x0c\x08", 0}, Case{"3", 2}, Case{"\n\x0b", 0},
+                          // A digit past the last entry goes nowhere, and starts no number.
+                          Case{"\n9", 1}, Case{"92", 1}}) {
         ShortList list(3);
         FakeConsole keys(c.keys);
         runKeys(keys, [&] { return selectFromList(list.list); });

@@ -105,6 +105,8 @@ void takeDigit(ListView& list, TypedNumber& typed, int16_t key) {
     int digit = key - '0';
     int value = typed.value * 10 + digit;
     if (value > list.count) value = digit;  // starts a new number
+    // A list shorter than ten entries has no entry for every digit.
+    if (value > list.count) value = 0;
     typed.value = value;
     if (value == 0) return;                 // a leading 0 counts for nothing
     moveCursorTo(list, static_cast<int16_t>(value - 1));
