@@ -235,12 +235,3 @@ std::vector<std::string> changeListLines(const SelectionMenu& menu) {
     }
     return lines;
 }
-
-void showChangeList(const SelectionMenu& menu) {
-    std::vector<std::string> lines = changeListLines(menu);
-    int16_t row = static_cast<int16_t>(menu.count + PromptGap + RowsBelowPrompt);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        moveTo(ListColumn, static_cast<int16_t>(row + i));
-        consolePrint("%s", lines[i].c_str());
-    }
-}

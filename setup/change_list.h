@@ -18,6 +18,3 @@ std::vector<std::string> listChanges(int columns);
 // nothing changed. The dialogue draws them as the menu's footer, so that
 // they come back with it after a help page.
 std::vector<std::string> changeListLines(const SelectionMenu& menu);
-
-// Writes those lines below the items of `menu` just drawn.
-void showChangeList(const SelectionMenu& menu);

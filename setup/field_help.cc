@@ -157,7 +157,7 @@ const FieldHelp IoAddressHelp[] = {
 
 // What the keys of the two lists that reorganise their table do.
 #define LIST_KEYS                                                                                            \
-    "c でコピー、x で切り取り、v で貼り付け (切り取ったものは移動)、i で空の項目を挿入、d で削除、r でこの項目を指している所の一覧。番号が変わると、参照も付いていきます。"
+    "c でコピー、x で切り取り、v で貼り付け (切り取ったものは移動)、i で空の項目を挿入、d で削除、r でこの項目を指している所の一覧、u で読み込んだ時に戻します。番号が変わると、参照も付いていきます。"
 
 const FieldHelp MenuListHelp[] = {
     {nullptr, EveryEntry, "",
