@@ -1,0 +1,152 @@
+#include "text/cp932_utf8.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "text/cp932_tables.h"
+
+namespace {
+
+constexpr uint64_t HighBits = 0x8080808080808080ull;
+
+bool continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// The length that a UTF-8 lead byte announces as iconv reads it at the end
+// of a text, the old five- and six-byte forms included, or 0.
+size_t announcedLength(unsigned char lead) {
+    if (lead >= 0xC2 && lead < 0xE0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    if ((lead & 0xFC) == 0xF8) return 5;
+    if ((lead & 0xFE) == 0xFC) return 6;
+    return 0;
+}
+
+// How a character that does not convert at `at` ends the step: cut when
+// the bytes end inside what its lead announces, else no form.
+ConversionEnd endAt(const unsigned char* at, const unsigned char* end) {
+    size_t length = announcedLength(at[0]);
+    if (length == 0 || static_cast<size_t>(end - at) >= length) return ConversionEnd::NoForm;
+    for (const unsigned char* next = at + 1; next < end; ++next)
+        if (!continuation(*next)) return ConversionEnd::NoForm;
+    return ConversionEnd::CutCharacter;
+}
+
+}  // namespace
+
+ConversionStep convertUtf8ToCp932(const char* bytes, size_t count, char* out, size_t room) {
+    auto in = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* const end = in + count;
+    char* put = out;
+    char* const last = out + room;
+    ConversionEnd ending = ConversionEnd::Whole;
+    while (in < end) {
+        if (end - in >= 8 && last - put >= 8) {
+            uint64_t word;
+            std::memcpy(&word, in, sizeof word);
+            if ((word & HighBits) == 0) {
+                std::memcpy(put, &word, sizeof word);
+                in += 8;
+                put += 8;
+                continue;
+            }
+        }
+        unsigned char lead = *in;
+        if (lead < 0x80) {
+            if (put == last) {
+                ending = ConversionEnd::OutputFull;
+                break;
+            }
+            *put++ = static_cast<char>(lead);
+            ++in;
+            continue;
+        }
+        // The code point of a whole, well-formed sequence, else none.
+        uint32_t point = 0x110000;
+        size_t length = 0;
+        if (lead >= 0xE0 && lead < 0xF0) {
+            if (end - in >= 3 && continuation(in[1]) && continuation(in[2])) {
+                point = (lead & 0x0Fu) << 12 | (in[1] & 0x3Fu) << 6 | (in[2] & 0x3Fu);
+                length = 3;
+                if (point < 0x800) point = 0x110000;  // overlong
+            }
+        } else if (lead >= 0xC2 && lead < 0xE0) {
+            if (end - in >= 2 && continuation(in[1])) {
+                point = (lead & 0x1Fu) << 6 | (in[1] & 0x3Fu);
+                length = 2;
+            }
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            if (end - in >= 4 && continuation(in[1]) && continuation(in[2]) && continuation(in[3])) {
+                point = (lead & 0x07u) << 18 | (in[1] & 0x3Fu) << 12 | (in[2] & 0x3Fu) << 6 | (in[3] & 0x3Fu);
+                length = 4;
+                if (point < 0x10000) point = 0x110000;  // overlong
+            }
+        }
+        if (point >= 0x10000) {
+            if (point >= DroppedFirst && point <= DroppedLast) {
+                in += length;
+                continue;
+            }
+            ending = endAt(in, end);
+            break;
+        }
+        uint16_t form = UnicodeToCp932[point];
+        if (form == NoCp932Character) {
+            ending = ConversionEnd::NoForm;
+            break;
+        }
+        size_t width = form > 0xFF ? 2 : 1;
+        if (static_cast<size_t>(last - put) < width) {
+            ending = ConversionEnd::OutputFull;
+            break;
+        }
+        if (width == 2) *put++ = static_cast<char>(form >> 8);
+        *put++ = static_cast<char>(form & 0xFF);
+        in += length;
+    }
+    return {static_cast<size_t>(reinterpret_cast<const char*>(in) - bytes), static_cast<size_t>(put - out),
+            ending};
+}
+
+ConversionStep convertCp932ToUtf8(const char* bytes, size_t count, char* out, size_t room) {
+    auto in = reinterpret_cast<const unsigned char*>(bytes);
+    const unsigned char* const end = in + count;
+    char* put = out;
+    char* const last = out + room;
+    ConversionEnd ending = ConversionEnd::Whole;
+    while (in < end) {
+        unsigned char first = *in;
+        uint16_t point = Cp932ToUnicode[first];
+        size_t length = 1;
+        if (point == Cp932LeadByte) {
+            if (end - in < 2) {
+                ending = ConversionEnd::CutCharacter;
+                break;
+            }
+            point = Cp932ToUnicode[first << 8 | in[1]];
+            length = 2;
+        }
+        if (point == NoCp932Character) {
+            ending = ConversionEnd::NoForm;
+            break;
+        }
+        size_t width = point < 0x80 ? 1 : point < 0x800 ? 2 : 3;
+        if (static_cast<size_t>(last - put) < width) {
+            ending = ConversionEnd::OutputFull;
+            break;
+        }
+        if (width == 1) {
+            *put++ = static_cast<char>(point);
+        } else if (width == 2) {
+            *put++ = static_cast<char>(0xC0 | point >> 6);
+            *put++ = static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            *put++ = static_cast<char>(0xE0 | point >> 12);
+            *put++ = static_cast<char>(0x80 | (point >> 6 & 0x3F));
+            *put++ = static_cast<char>(0x80 | (point & 0x3F));
+        }
+        in += length;
+    }
+    return {static_cast<size_t>(reinterpret_cast<const char*>(in) - bytes), static_cast<size_t>(put - out),
+            ending};
+}
