@@ -1,5 +1,6 @@
 #include "text/cp932_utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -41,15 +42,43 @@ ConversionStep convertUtf8ToCp932(const char* bytes, size_t count, char* out, si
     char* const last = out + room;
     ConversionEnd ending = ConversionEnd::Whole;
     while (in < end) {
+        // With room for eight bytes either way: ASCII copied a word at a
+        // time up to its first other byte; everything that the short ways
+        // here do not take goes the long way below.
         if (end - in >= 8 && last - put >= 8) {
             uint64_t word;
             std::memcpy(&word, in, sizeof word);
-            if ((word & HighBits) == 0) {
-                std::memcpy(put, &word, sizeof word);
+            std::memcpy(put, &word, sizeof word);
+            uint64_t high = word & HighBits;
+            if (high == 0) {
                 in += 8;
                 put += 8;
                 continue;
             }
+            size_t ascii = static_cast<size_t>(__builtin_ctzll(high)) >> 3;
+            in += ascii;
+            put += ascii;
+            // Then three-byte characters, one after the other, while they
+            // have a form: each read as one word (its fourth byte unused)
+            // and its form put as two bytes, of which the second counts only
+            // for a double-byte form. So many are taken as the input's and
+            // the output's room allow without a test of either.
+            const unsigned char* before = in;
+            size_t most = std::min(static_cast<size_t>(end - in - 1) / 3, static_cast<size_t>(last - put) / 2);
+            for (; most > 0; --most) {
+                uint32_t bytes4;
+                std::memcpy(&bytes4, in, sizeof bytes4);
+                if ((bytes4 & 0xC0C0F0u) != 0x8080E0u) break;
+                uint32_t point = (bytes4 & 0x0Fu) << 12 | (bytes4 & 0x3F00u) >> 2 | (bytes4 & 0x3F0000u) >> 16;
+                uint16_t form = UnicodeToCp932[point];
+                if ((point < 0x800) | (form == NoCp932Character)) break;
+                bool two = form > 0xFF;
+                uint16_t put2 = two ? static_cast<uint16_t>(form >> 8 | form << 8) : form;
+                std::memcpy(put, &put2, sizeof put2);
+                put += two ? 2 : 1;
+                in += 3;
+            }
+            if (in != before) continue;
         }
         unsigned char lead = *in;
         if (lead < 0x80) {
