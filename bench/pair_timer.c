@@ -5,14 +5,16 @@
  * the spawn to the end of its wait; the ratio of a pair is A's time over
  * B's.
  *
- *   pair_timer [-r ROUNDS] [-p PAIRS] [-w WARMUP] [-o FILE] A... -- B...
+ *   pair_timer [-i] [-r ROUNDS] [-p PAIRS] [-w WARMUP] [-o FILE] A... -- B...
  *
  * A side may begin with -C DIR (run in that folder) and NAME=VALUE words
  * (set in its environment). Prints one line:
  *   RATIO SPREAD_LOW SPREAD_HIGH A_MS B_MS A_MAXRSS_KIB B_MAXRSS_KIB
  * the median over ROUNDS (default 5) of each round's median pair ratio,
  * the lowest and highest round medians, each side's median time over all
- * runs, and each side's largest resident set. A failing run stops it.
+ * runs, and each side's largest resident set. A run that cannot start or
+ * ends by a signal stops it, and so does one with an exit status other
+ * than 0 unless -i is given (check's 1 for a report with faults).
  * Built static, so that its own start-up costs nothing per run. */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -69,6 +71,8 @@ static void setup_side(struct side* side, char** words, int count) {
     }
 }
 
+static int any_status = 0;
+
 static double run(struct side* side, const char* output) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -88,7 +92,7 @@ static double run(struct side* side, const char* output) {
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     clock_gettime(CLOCK_MONOTONIC, &end);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!WIFEXITED(status) || (WEXITSTATUS(status) != 0 && !any_status)) {
         fprintf(stderr, "pair_timer: %s failed (status %d)\n", side->argv[0], status);
         exit(1);
     }
@@ -110,6 +114,10 @@ int main(int argc, char** argv) {
     int rounds = 5, pairs = 1000, warmup = 20;
     const char* output = "/dev/null";
     int optind = 1;
+    while (optind < argc && strcmp(argv[optind], "-i") == 0) {
+        any_status = 1;
+        ++optind;
+    }
     while (optind + 1 < argc && argv[optind][0] == '-' && strchr("rpwo", argv[optind][1]) != NULL &&
            argv[optind][1] != '\0' && argv[optind][2] == '\0') {
         const char* value = argv[optind + 1];
@@ -124,7 +132,7 @@ int main(int argc, char** argv) {
     int split = optind;
     while (split < argc && strcmp(argv[split], "--") != 0) ++split;
     if (split >= argc || rounds < 1 || pairs < 1) {
-        fprintf(stderr, "usage: pair_timer [-r ROUNDS] [-p PAIRS] [-w WARMUP] [-o FILE] A... -- B...\n");
+        fprintf(stderr, "usage: pair_timer [-i] [-r ROUNDS] [-p PAIRS] [-w WARMUP] [-o FILE] A... -- B...\n");
         return 2;
     }
     struct side a, b;
