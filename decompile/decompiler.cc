@@ -60,7 +60,7 @@ struct ItemLines {
         if (lines.empty() || lines.back().size() + 1 + item.size() > LongestLine)
             lines.push_back(lines.empty() ? item : ContinuationIndent + item);
         else
-            lines.back() += " " + item;
+            lines.back().append(1, ' ').append(item);
         if (isFunction) functionLine = lines.size() - 1;
     }
     // A comment after the function's line, when the line leaves room and
@@ -72,7 +72,7 @@ struct ItemLines {
             lines.back() += comment;
     }
     void appendTo(std::string& text) const {
-        for (const std::string& line : lines) text += line + LineEnd;
+        for (const std::string& line : lines) text.append(line).append(LineEnd);
     }
 };
 

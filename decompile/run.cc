@@ -142,7 +142,9 @@ int decompileAndReport(int argc, char** argv) {
     const std::string* cp932[SourceFileCount] = {&sources.hostText, &sources.menuText,
                                                  &sources.boardText};
     for (int i = 0; i < SourceFileCount; ++i)
-        if (!encodeSource(*cp932[i], options.encoding, texts[i])) {
+        if (options.encoding == SourceEncoding::ShiftJis)
+            texts[i] = std::move(*cp932[i]);  // written as they are; only the losses are used later
+        else if (!encodeSource(*cp932[i], options.encoding, texts[i])) {
             say(stderr, std::string(SourceFileNames[i]) + " を UTF-8 にできません。");
             return DecompileTrouble;
         }
