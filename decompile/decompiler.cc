@@ -56,10 +56,15 @@ struct ItemLines {
     std::vector<std::string> lines;
     size_t functionLine = std::string::npos;  // the line holding the F item
 
+    ItemLines() { lines.reserve(4); }
+
     void add(const std::string& item, bool isFunction = false) {
-        if (lines.empty() || lines.back().size() + 1 + item.size() > LongestLine)
-            lines.push_back(lines.empty() ? item : ContinuationIndent + item);
-        else
+        if (lines.empty() || lines.back().size() + 1 + item.size() > LongestLine) {
+            // Each line gets its whole room at once, not a growth at a time.
+            lines.emplace_back();
+            lines.back().reserve(LongestLine + 1);
+            lines.back().append(lines.size() == 1 ? "" : ContinuationIndent).append(item);
+        } else
             lines.back().append(1, ' ').append(item);
         if (isFunction) functionLine = lines.size() - 1;
     }
@@ -240,6 +245,8 @@ void writeMenu(Writer& writer, std::string& out, int number) {
     if (std::memcmp(&menu, &reset, sizeof menu) == 0) return;
     std::string where = "MENU" + std::to_string(number);
     std::vector<std::string> head, params;
+    head.reserve(6);
+    params.reserve(MenuParamCount);
     bool hasFunction = false;
 
     std::string name = writer.text(where, " メニュー名", menu.name, sizeof menu.name, ']',

@@ -59,10 +59,12 @@ ConversionStep convertUtf8ToCp932(const char* bytes, size_t count, char* out, si
             in += ascii;
             put += ascii;
             // Then three-byte characters, one after the other, while they
-            // have a form: each read as one word (its fourth byte unused)
-            // and its form put as two bytes, of which the second counts only
-            // for a double-byte form. So many are taken as the input's and
-            // the output's room allow without a test of either.
+            // have a double-byte form (the half-width kana go the long way):
+            // each read as one word (its fourth byte unused), its form put
+            // as two bytes. The output then moves on by two whatever the
+            // form, so that the next character need not wait for this one's
+            // look-up. So many are taken as the input's and the output's
+            // room allow without a test of either.
             const unsigned char* before = in;
             size_t most = std::min(static_cast<size_t>(end - in - 1) / 3, static_cast<size_t>(last - put) / 2);
             for (; most > 0; --most) {
@@ -71,11 +73,10 @@ ConversionStep convertUtf8ToCp932(const char* bytes, size_t count, char* out, si
                 if ((bytes4 & 0xC0C0F0u) != 0x8080E0u) break;
                 uint32_t point = (bytes4 & 0x0Fu) << 12 | (bytes4 & 0x3F00u) >> 2 | (bytes4 & 0x3F0000u) >> 16;
                 uint16_t form = UnicodeToCp932[point];
-                if ((point < 0x800) | (form == NoCp932Character)) break;
-                bool two = form > 0xFF;
-                uint16_t put2 = two ? static_cast<uint16_t>(form >> 8 | form << 8) : form;
-                std::memcpy(put, &put2, sizeof put2);
-                put += two ? 2 : 1;
+                if ((point < 0x800) | (form == NoCp932Character) | (form <= 0xFF)) break;
+                uint16_t bigEndian = static_cast<uint16_t>(form >> 8 | form << 8);
+                std::memcpy(put, &bigEndian, sizeof bigEndian);
+                put += 2;
                 in += 3;
             }
             if (in != before) continue;
