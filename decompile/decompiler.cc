@@ -308,6 +308,10 @@ void writeMenu(Writer& writer, std::string& out, int number) {
 
 std::string writeMenus(Writer& writer) {
     std::string out;
+    // Room for the longest menus at once: the pages that are not written
+    // cost nothing, where growing would copy the text and leave the old
+    // room's pages behind.
+    out.reserve(MaxMenus * 2 * (LongestLine + 2));
     out += std::string("# メニュー構成（ORBIT.CNF から書き出したもの）") + LineEnd;
     out += std::string("#   MENUn [名前] [ジャンプ名] F機能 L制限 R戻り先 \"機能パラメータ\" '接続先") +
            LineEnd;
