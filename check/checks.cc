@@ -5,6 +5,7 @@
 
 #include "check/dos_path.h"
 #include "check/menu_reach.h"
+#include "text/sjis.h"
 
 namespace {
 
@@ -17,9 +18,11 @@ constexpr int FirstLineBaudCount = 6;
 
 std::string number(long value) { return std::to_string(value); }
 
+// DOS's case folding: ASCII letters only, never the second byte of a
+// double-byte character (ヂ is 0x83 0x61, and not ア).
 std::string upperAscii(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    for (size_t at = 0; at < text.size(); at += characterWidthAt(text, at))
+        if (text[at] >= 'a' && text[at] <= 'z') text[at] = static_cast<char>(text[at] - 'a' + 'A');
     return text;
 }
 

@@ -143,6 +143,15 @@ TEST(Check, EntriesWithoutANameAreLeftAloneAndUnreachedMenusAreNotes) {
     EXPECT_EQ(findings[0].text, "MENU4 [LOST]: MENU1 からの接続でもジャンプ名でもたどり着けません。");
 }
 
+// Jump codes that differ only in a second byte that is an ASCII letter's
+// code are two names: DOS folds the case of letters, not of those bytes.
+TEST(Check, DoubleByteJumpCodesAreNotFoldedIntoOthers) {
+    Records r = cleanConfiguration();
+    std::strcpy(r->menus[1].jumpCode, "ア");  // 0x83 0x41
+    std::strcpy(r->menus[2].jumpCode, "ヂ");  // 0x83 0x61
+    EXPECT_EQ(faults(*r), std::vector<std::string>{});
+}
+
 TEST(DosNames, TakesWhatDosTakes) {
     struct Case {
         const char* path;

@@ -1,14 +1,5 @@
-// What DOS would make of a name or a path: the characters its names refuse
-// and the 8.3 form of every part.
+// The DOS name rules that check applies to the paths and names of ORBIT.CNF
+// live with the drive map, which finds names as DOS finds them.
 #pragma once
 
-#include <string>
-
-// Why DOS would not take `name` as one file name (8 characters, a dot and
-// 3 more; double-byte characters count two), or the empty text when it
-// would. With `withExtension` false the name has no dot part at all.
-std::string dosNameFault(const std::string& name, bool withExtension = true);
-
-// Why DOS would not take `path` ("A:\KAMOME\MAIL", "B:\WORK\", "DATA\X.TXT"),
-// or the empty text when it would.
-std::string dosPathFault(const std::string& path);
+#include "drives/dos_path.h"

@@ -8,10 +8,12 @@
 
 #include "check/checks.h"
 #include "check/menu_tree.h"
+#include "check/path_existence.h"
 #include "console/argument_refusal.h"
 #include "console/command_line.h"
 #include "console/message_output.h"
 #include "console/standard_output.h"
+#include "drives/bbs_folder.h"
 #include "store/config_file.h"
 #include "store/config_image.h"
 #include "store/config_lock.h"
@@ -20,16 +22,17 @@
 
 namespace {
 
+constexpr ProgramOption CheckOptions[] = {{"--tree", false}, {"--dot", false}, {nullptr, false}};
+
 const ProgramDescription Check = {
     "orbit-check",
-    "使い方: orbit-check [--tree | --dot]\n"
-    "現在のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
-    "  --tree       メニュー1 からのメニューの木を表示する\n"
-    "  --dot        同じ木を Graphviz の DOT 形式（UTF-8）で出す\n"
-    "  --help       この説明を表示する\n"
-    "  --version    版を表示する\n"
+    "使い方: orbit-check [--tree | --dot] [オプション]\n"
+    "BBS のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
+    "  --tree                  メニュー1 からのメニューの木を表示する\n"
+    "  --dot                   同じ木を Graphviz の DOT 形式（UTF-8）で出す\n",
     "終了状態: 0 誤りなし（注意は数えない）、1 誤りあり、\n"
     "2 使い方の誤り、ORBIT.CNF がない、または 49706 バイトでない\n",
+    CheckOptions,
 };
 
 enum class Output { Report, Tree, Dot };
@@ -83,25 +86,18 @@ int finishKilledRuns() {
 
 // The run up to its exit status, without the word on standard output.
 int checkAndReport(int argc, char** argv) {
+    CommandLine arguments;
+    int taken = takeCommandLine(argc, argv, Check, arguments);
+    if (taken >= 0) return taken == 0 ? CheckClean : CheckTrouble;
     Output output = Output::Report;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
-            printUsage(Check, false);
-            return CheckClean;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            printVersion(Check);
-            return CheckClean;
-        }
-        if (std::strcmp(argv[i], "--tree") == 0 && output == Output::Report) {
-            output = Output::Tree;
-        } else if (std::strcmp(argv[i], "--dot") == 0 && output == Output::Report) {
-            output = Output::Dot;
-        } else {
-            refuseArgument(Check, argv[i]);
+    for (const TakenOption& option : arguments.options) {
+        if (output != Output::Report) {
+            refuseArgument(Check, option.option->name);
             return CheckTrouble;
         }
+        output = std::strcmp(option.option->name, "--tree") == 0 ? Output::Tree : Output::Dot;
     }
+    if (enterBbsFolder(arguments.folder, Check.name) != 0) return CheckTrouble;
 
     int status = finishKilledRuns();
     if (status >= 0) return status;
@@ -127,7 +123,14 @@ int checkAndReport(int argc, char** argv) {
     }
 
     int faults = 0, notes = 0;
-    for (const Finding& finding : checkConfiguration(*records)) {
+    std::vector<Finding> findings = checkConfiguration(*records);
+    // Whether the paths are there can be told only through a drive map.
+    const BbsFolder& folder = bbsFolder();
+    if (!folder.drives.drives.empty()) {
+        std::vector<Finding> more = checkPathsExist(*records, folder.drives, {folder.dosPath, folder.linuxPath});
+        findings.insert(findings.end(), more.begin(), more.end());
+    }
+    for (const Finding& finding : findings) {
         say(stdout, (finding.fault ? "" : "注意 ") + finding.text, false);
         ++(finding.fault ? faults : notes);
     }

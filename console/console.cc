@@ -25,6 +25,12 @@ ScopedConsoleDevice::ScopedConsoleDevice(ConsoleDevice& device) : previous(curre
 
 ScopedConsoleDevice::~ScopedConsoleDevice() { current = previous; }
 
+bool keysFromTerminal() { return consoleDevice().keysFromTerminal(); }
+
+bool screenOnTerminal() { return consoleDevice().screenOnTerminal(); }
+
+std::string takePastedText() { return consoleDevice().takePastedText(); }
+
 bool keyWaiting() { return consoleDevice().keyWaiting(); }
 
 uint8_t readKeyCode() { return consoleDevice().readKeyCode(); }

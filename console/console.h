@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "console/key_codes.h"
 
@@ -37,6 +38,15 @@ struct ConsoleDevice {
     // How many rows of the PC-98 screen the operator sees: 25, or 24 on a
     // terminal of 24 rows, where row 25 is not shown at all.
     virtual int16_t shownRows() const { return Pc98ScreenRows; }
+    // Whether the keys are a terminal's, decoded by the terminal face (Left,
+    // Delete and Ctrl-K with codes of their own, pastes), so that the field
+    // editors edit lines as a terminal's users know it.
+    virtual bool keysFromTerminal() const { return false; }
+    // Whether the screen is a terminal's, which shows what the PC-98 byte
+    // stream leaves alone: the marks of changed values, the list of changes.
+    virtual bool screenOnTerminal() const { return false; }
+    // The text (CP932) of the paste that KeyPaste announced; "" when none.
+    virtual std::string takePastedText() { return {}; }
     // Console output in program order: characters, strings, formatted
     // prints and fast writes all come here.
     virtual void write(const char* bytes, size_t count) = 0;
@@ -57,6 +67,11 @@ struct ScopedConsoleDevice {
     ScopedConsoleDevice& operator=(const ScopedConsoleDevice&) = delete;
     ConsoleDevice* previous;
 };
+
+// What the device in force offers beyond the PC-98 console.
+bool keysFromTerminal();
+bool screenOnTerminal();
+std::string takePastedText();
 
 // DOS console services over the device in force. Reading a key first makes
 // all earlier output reach the console.

@@ -7,10 +7,14 @@
 #include "console/run_signals.h"
 #include "console/standard_output.h"
 #include "convert/driver.h"
+#include "drives/bbs_folder.h"
 #include "store/config_lock.h"
 #include "store/temporary_files.h"
 
 namespace {
+
+// Exit status after a refused command line or drive map.
+constexpr int Misused = 2;
 
 // What a signal that ends the run removes: the temporary file of a save
 // being written, then the lock file.
@@ -21,21 +25,23 @@ void removeFilesOfTheRun() {
 
 const ProgramDescription Convert = {
     "orbit-convert",
-    "使い方: orbit-convert [--help] [--version]\n"
-    "現在のフォルダの HOST.TXT、MENU.TXT、BBS.TXT を読んで、ホストプログラム「軌道」の\n"
+    "使い方: orbit-convert [オプション]\n"
+    "BBS のフォルダの HOST.TXT、MENU.TXT、BBS.TXT を読んで、ホストプログラム「軌道」の\n"
     "設定ファイル ORBIT.CNF（49706 バイト）を書きます。ソースは Shift-JIS か UTF-8 の\n"
     "テキストで、ファイル名の大文字と小文字は DOS と同じく区別しません。\n"
     "最初の誤りでファイル名、行番号、メッセージを表示して止まり、そのときは ORBIT.CNF\n"
     "を書き換えません。書き換えるときは前の ORBIT.CNF を ORBIT.BAK に残し、実行中は\n"
-    "ORBIT.LCK で ORBIT.CNF を他の実行から守ります。\n"
+    "ORBIT.LCK で ORBIT.CNF を他の実行から守ります。\n",
     "終了状態: 0 ORBIT.CNF を書いた、1 失敗（ORBIT.CNF は元のまま）、2 引数の誤り\n",
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int status = takeStandardArguments(argc, argv, Convert);
+    FolderArguments folder;
+    int status = takeStandardArguments(argc, argv, Convert, folder);
     if (status >= 0) return status;
+    if (enterBbsFolder(folder, Convert.name) != 0) return Misused;
     // A signal that ends convert removes the files of the run; INT, TERM
     // and HUP end it the same way.
     setFatalSignalCleanup(removeFilesOfTheRun);

@@ -14,32 +14,36 @@
 #include "convert/convert_texts.h"
 #include "decompile/decompiler.h"
 #include "decompile/source_files.h"
+#include "drives/bbs_folder.h"
 #include "store/config_file.h"
 #include "store/config_image.h"
 #include "store/config_lock.h"
+#include "store/dos.h"
 #include "store/dos_names.h"
 #include "store/lock_report.h"
 
 namespace {
 
+constexpr ProgramOption DecompileOptions[] = {{"--utf8", false}, {"--force", false}, {"-o", true}, {nullptr, false}};
+
 const ProgramDescription Decompile = {
     "orbit-decompile",
-    "使い方: orbit-decompile [--utf8] [--force] [-o フォルダ]\n"
-    "現在のフォルダの ORBIT.CNF から HOST.TXT、MENU.TXT、BBS.TXT を書き出します\n"
+    "使い方: orbit-decompile [--utf8] [--force] [-o フォルダ] [オプション]\n"
+    "BBS のフォルダの ORBIT.CNF から HOST.TXT、MENU.TXT、BBS.TXT を書き出します\n"
     "（Shift-JIS、CR LF）。ソースに書けず convert で元に戻らないものは一行ずつ表示します。\n"
-    "  --utf8       ソースを UTF-8 で書き出す\n"
-    "  --force      ソースがすでにあっても書き換える\n"
-    "  -o フォルダ   ソースをそのフォルダに書き出す\n"
-    "  --help       この説明を表示する\n"
-    "  --version    版を表示する\n"
+    "  --utf8                  ソースを UTF-8 で書き出す\n"
+    "  --force                 ソースがすでにあっても書き換える\n"
+    "  -o フォルダ             ソースをそのフォルダに書き出す\n",
     "終了状態: 0 元に戻るソースを書き出した、1 書き出したが元どおりには戻らない、\n"
     "2 何も書き出さなかった（使い方の誤り、ソースがすでにある、ORBIT.CNF が読めない、書き込みの失敗）\n",
+    DecompileOptions,
 };
 
 struct Options {
     SourceEncoding encoding = SourceEncoding::ShiftJis;
     bool force = false;
-    const char* folder = nullptr;
+    bool toFolder = false;  // -o given
+    std::string folder;
 };
 
 void say(FILE* stream, const std::string& text) { writeMessageLine(stream, text.c_str()); }
@@ -67,30 +71,24 @@ std::string currentFolder() {
 
 // -1 to go on; else the exit status.
 int takeOptions(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
-        const char* argument = argv[i];
-        if (std::strcmp(argument, "--help") == 0) {
-            printUsage(Decompile, false);
-            return 0;
-        }
-        if (std::strcmp(argument, "--version") == 0) {
-            printVersion(Decompile);
-            return 0;
-        }
-        if (std::strcmp(argument, "--utf8") == 0) {
-            options.encoding = SourceEncoding::Utf8;
-        } else if (std::strcmp(argument, "--force") == 0) {
-            options.force = true;
-        } else if (std::strcmp(argument, "-o") == 0 && i + 1 < argc) {
-            options.folder = argv[++i];
-        } else if (std::strncmp(argument, "-o", 2) == 0 && argument[2] != '\0') {
-            options.folder = argument + 2;  // -oFOLDER, as getopt takes it
-        } else {
-            refuseArgument(Decompile, argument);
-            return DecompileTrouble;
+    CommandLine line;
+    int status = takeCommandLine(argc, argv, Decompile, line);
+    if (status >= 0) return status == 0 ? 0 : DecompileTrouble;
+    for (const TakenOption& taken : line.options) {
+        const char* name = taken.option->name;
+        if (std::strcmp(name, "--utf8") == 0) options.encoding = SourceEncoding::Utf8;
+        else if (std::strcmp(name, "--force") == 0) options.force = true;
+        else {
+            options.toFolder = true;
+            options.folder = taken.value;
         }
     }
-    return -1;
+    // -o names a folder from where decompile was started, also with --dir.
+    std::string here;
+    if (options.toFolder && !options.folder.empty() && options.folder[0] != '/' &&
+        dosServices().workingFolder(here) == 0)
+        options.folder = here + "/" + options.folder;
+    return enterBbsFolder(line.folder, Decompile.name) == 0 ? -1 : DecompileTrouble;
 }
 
 // Lines for the bytes that came back different and that no loss names.
@@ -127,7 +125,7 @@ int decompileAndReport(int argc, char** argv) {
     struct LockedForTheRun {
         ~LockedForTheRun() { unlockConfiguration(); }
     } locked;
-    if (options.folder == nullptr && !lockTheFolder(lock)) return DecompileTrouble;
+    if (!options.toFolder && !lockTheFolder(lock)) return DecompileTrouble;
     auto records = std::make_unique<ConfigurationRecords>();
     std::string name;
     int64_t size = 0;
@@ -171,11 +169,11 @@ int decompileAndReport(int argc, char** argv) {
     bool exact = std::memcmp(records.get(), converted.get(), sizeof *records) == 0;
     if (!exact) listUnnamedDifferences(*records, *converted, sources);
 
-    if (options.folder != nullptr && ::chdir(options.folder) != 0) {
-        say(stderr, std::string(options.folder) + " に移れません（ソースは書き出していません）。");
+    if (options.toFolder && ::chdir(options.folder.c_str()) != 0) {
+        say(stderr, options.folder + " に移れません（ソースは書き出していません）。");
         return DecompileTrouble;
     }
-    if (options.folder != nullptr && !lockTheFolder(lock)) return DecompileTrouble;
+    if (options.toFolder && !lockTheFolder(lock)) return DecompileTrouble;
     std::string inTheWay;
     if (!options.force && findSourceInTheWay(inTheWay) != 0) {
         say(stderr, inTheWay + " がすでにあります。書き換えるには --force を付けてください。");

@@ -2,9 +2,14 @@
 
 #include <cstring>
 
+#include <cstdio>
+#include <string>
+
 #include "console/console.h"
 #include "screen/key_line.h"
 #include "screen/keys.h"
+#include "screen/line_editor.h"
+#include "screen/note.h"
 #include "screen/shown_text.h"
 #include "text/sjis.h"
 
@@ -138,6 +143,88 @@ int16_t finishEdit(char* field, TextEdit& edit, int16_t startLength, bool commit
     return edit.length;
 }
 
+// The line editor of the terminal face over the field frame: what the
+// console shows of it, in columns from the editor's first column.
+struct LineView {
+    int16_t room = 0;        // columns for the text: to the row's end, less its last column
+    int16_t frameWidth = 0;  // the frame's underscores
+    int16_t from = 0;        // first byte shown
+    int16_t shownWidth = 0;  // columns the text covers on screen
+    int16_t atColumn = 0;    // where the console cursor stands
+};
+
+// Writes the text's window anew, puts the frame back where the text got
+// shorter and the console cursor on the editor's cursor.
+void drawLine(const LineEdit& edit, LineView& view) {
+    LineWindow window = lineWindow(edit, view.room, view.from);
+    std::string out(static_cast<size_t>(view.atColumn), '\x08');
+    if (window.cutBefore) out += ScrolledMark;
+    char shown[EditorBufferSize];
+    size_t count = static_cast<size_t>(window.to - window.from);
+    copyShownBytes(shown, edit.text + window.from, count);
+    out.append(shown, count);
+    if (window.cutAfter) out += CutMark;
+    int16_t end = window.width > view.shownWidth ? window.width : view.shownWidth;
+    for (int16_t c = window.width; c < view.shownWidth; ++c) out += frameAt(c, view.frameWidth);
+    out.append(static_cast<size_t>(end - window.cursorColumn), '\x08');
+    putString(out.c_str());
+    view.from = window.from;
+    view.shownWidth = window.width;
+    view.atColumn = window.cursorColumn;
+}
+
+// Says how many bytes of a paste were left out, on the note row, and puts
+// the console cursor back into the field.
+void notePasteLeftOut(size_t dropped) {
+    char note[96];
+    std::snprintf(note, sizeof note, "貼り付けた文字のうち%zuバイトは入りませんでした.", dropped);
+    putString("\x1b[s");
+    showNote(note);
+    putString("\x1b[u");
+}
+
+// The next key, as the terminal face gives it.
+int16_t waitForTerminalKey() {
+    for (;;) {
+        int16_t key = readKey();
+        if (key != 0) return key;
+    }
+}
+
+// Runs the line editor on the `length` bytes of `field` that it starts
+// from, shown in `columns` columns; on Return `commit` takes the text.
+// The edited length.
+template <typename Commit>
+int16_t editLine(const char* field, int16_t length, int16_t maxLength, int16_t columns, bool digits,
+                 bool* committed, Commit commit) {
+    LineEdit edit;
+    startLineEdit(edit, field, length, maxLength, digits);
+    LineView view;
+    view.room = static_cast<int16_t>((columns < 3 ? 3 : columns) - 1);
+    view.frameWidth = maxLength;
+    drawLine(edit, view);
+    putString("\x1b[>5l");
+    setKeyHint(digits ? NumberLineKeyHint : TextLineKeyHint);
+    for (;;) {
+        int16_t key = waitForTerminalKey();
+        if (key == KeyPaste) {
+            size_t dropped = takeLinePaste(edit, takePastedText());
+            drawLine(edit, view);
+            if (dropped > 0) notePasteLeftOut(dropped);
+            continue;
+        }
+        LineKey result = takeLineKey(edit, key);
+        if (result == LineKey::Commit || result == LineKey::Cancel) {
+            if (result == LineKey::Commit) commit(edit.text, edit.length);
+            if (committed != nullptr) *committed = result == LineKey::Commit;
+            putString("\x1b[>5h");
+            return edit.length;
+        }
+        if (result == LineKey::Refused) putChar('\a');
+        drawLine(edit, view);
+    }
+}
+
 }  // namespace
 
 void drawFieldFrame(int16_t width) {
@@ -152,6 +239,14 @@ int16_t editFieldText(char* field, size_t fieldSize, int16_t maxLength, int16_t 
     size_t bound = fieldSize < EditorBufferSize - 1 ? fieldSize : EditorBufferSize - 1;
     // The field must keep its terminator whatever is typed.
     if (fieldSize > 0 && static_cast<size_t>(maxLength) >= fieldSize) maxLength = static_cast<int16_t>(fieldSize - 1);
+    if (keysFromTerminal()) {
+        auto length = static_cast<int16_t>(boundedLength(field, bound));
+        return editLine(field, length, maxLength, columns, false, committed, [&](const char* text, int16_t edited) {
+            // Unchanged, the field keeps its bytes (also those after its NUL).
+            if (edited != length || std::memcmp(field, text, static_cast<size_t>(length)) != 0)
+                std::memcpy(field, text, static_cast<size_t>(edited) + 1);
+        });
+    }
     edit.maxLength = maxLength;
     edit.columns = columns < 3 ? 3 : columns;
     edit.length = static_cast<int16_t>(boundedLength(field, bound));
@@ -194,6 +289,15 @@ int16_t editText(char* field, int16_t maxLength) {
 }
 
 int16_t editNumber(char* field, int16_t maxLength) {
+    // On a terminal it starts from the present value, which a digit typed
+    // first replaces.
+    if (keysFromTerminal()) {
+        auto length = static_cast<int16_t>(strnlen(field, EditorBufferSize - 1));
+        return editLine(field, length, maxLength, ValueEditColumns, true, nullptr,
+                        [&](const char* text, int16_t edited) {
+                            std::memcpy(field, text, static_cast<size_t>(edited) + 1);
+                        });
+    }
     char work[EditorBufferSize];
     int16_t length = 0;
     putString("\x1b[>5l");

@@ -8,8 +8,11 @@
 
 const char* const ListKeyHint =
     "↑↓ 移動  ←→ PgUp PgDn 頁  Home End  0-9 番号  / 検索  Enter 決定  Esc 戻る";
+const char* const ListUndoKeyHint = "↑↓ 移動  ←→ PgUp PgDn 頁  0-9 番号  / 検索  u 戻す  Enter 決定  Esc 戻る";
 const char* const TextFieldKeyHint = "文字を入力  Enter 確定  Esc 取消  BS ← 削除";
 const char* const NumberFieldKeyHint = "0-9 数字  Enter 確定  Esc 取消  BS ← 削除";
+const char* const TextLineKeyHint = "←→ Home End 移動  BS Del ^U ^K ^W 削除  Enter 確定  Esc 取消";
+const char* const NumberLineKeyHint = "0-9 数字(最初は置き換え)  ←→ 移動  BS Del 削除  Enter 確定  Esc 取消";
 
 namespace {
 
@@ -30,7 +33,7 @@ void setKeyHint(const char* text) {
 
 const char* currentKeyHint() { return hint.c_str(); }
 
-void setMenuKeyHint(int16_t count) {
+void setMenuKeyHint(int16_t count, bool undo) {
     // The label keys of the items shown: "0", "0-3", "0-9 A", "0-9 A-G".
     char labels[16];
     if (count <= 1)
@@ -42,7 +45,7 @@ void setMenuKeyHint(int16_t count) {
     else
         std::snprintf(labels, sizeof labels, "0-9 A-%c", 'A' + (count - 1 - DigitLabels));
     char text[HintSize];
-    std::snprintf(text, sizeof text, "↑↓ 移動  %s 項目  Home End 先頭 末尾  Enter 決定  Esc 戻る",
-                  labels);
+    std::snprintf(text, sizeof text, "↑↓ 移動  %s 項目  Home End 先頭 末尾  %sEnter 決定  Esc 戻る", labels,
+                  undo ? "u 戻す  " : "");
     setKeyHint(text);
 }

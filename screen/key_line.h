@@ -12,8 +12,12 @@ constexpr int KeyHintColumns = 79;
 
 // Hints of the list view and the field editors (CP932).
 extern const char* const ListKeyHint;
+extern const char* const ListUndoKeyHint;  // a list where "u" takes an entry back
 extern const char* const TextFieldKeyHint;
 extern const char* const NumberFieldKeyHint;
+// Hints of the line editors that the terminal's keys drive.
+extern const char* const TextLineKeyHint;
+extern const char* const NumberLineKeyHint;
 
 // Sets the hint shown from the next key wait on: CP932 text of at most
 // KeyHintColumns columns, "" for an empty key line.
@@ -22,5 +26,6 @@ void setKeyHint(const char* text);
 // The hint set last.
 const char* currentKeyHint();
 
-// Sets the hint of a selection menu of `count` items, naming its labels.
-void setMenuKeyHint(int16_t count);
+// Sets the hint of a selection menu of `count` items, naming its labels,
+// and "u" where it takes back a value.
+void setMenuKeyHint(int16_t count, bool undo = false);

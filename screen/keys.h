@@ -8,6 +8,11 @@
 constexpr int ScreenColumns = 80;
 constexpr int ScreenRows = 25;
 
+// "u" in a list or a settings screen that takes back changes: the widget
+// returns UndoChosen, its cursor on the entry or item to take back.
+constexpr int16_t UndoKey = 'u';
+constexpr int16_t UndoChosen = -2;
+
 // Moves the console cursor to 0-based column x and row y ("\x1b[y+1;x+1H").
 void moveTo(int16_t x, int16_t y);
 

@@ -19,7 +19,9 @@ namespace {
 constexpr int16_t TitleColumn = 4;
 constexpr int16_t TitleRow = 2;
 constexpr int16_t FirstPageRow = 4;
-constexpr size_t PageBufferSize = FastWriteLimit;
+// The page as the PC-98 writes it fits one fast write; the marks of a
+// terminal's screen may take it beyond, and it then goes in two.
+constexpr size_t PageBufferSize = 2 * FastWriteLimit;
 constexpr size_t LineBufferSize = 256;
 // Columns of an entry text: the row less the number and its blank, and less
 // the last column, so that the line break after it never follows a wrap.
@@ -43,14 +45,26 @@ void formatEntryText(const ListView& list, int16_t n, char* out, size_t size) {
     }
 }
 
+// Whether entry n's record differs from what was loaded, where the screen
+// can show it.
+bool entryMarked(const ListView& list, int16_t n) {
+    if (list.records == nullptr || !screenOnTerminal()) return false;
+    size_t at = static_cast<size_t>(n) * list.recordSize;
+    return std::memcmp(static_cast<const char*>(list.records) + at,
+                       static_cast<const char*>(list.loadedRecords) + at, list.recordSize) != 0;
+}
+
 // Formats the line of entry n into `buffer`; `ending` follows the text.
 // The number of bytes formatted, cut to what the buffer holds.
 size_t formatPageLine(const ListView& list, int16_t n, const char* ending, char* buffer, size_t size) {
     char text[LineBufferSize];
     formatEntryText(list, n, text, sizeof text);
-    // Both formats stand in the call, where the compiler checks them.
-    int length = std::snprintf(buffer, size, n == list.cursor ? "%4d \x1b[42m%s\x1b[0m%s" : "%4d %s%s",
-                               n + 1, text, ending);
+    // The formats stand in the call, where the compiler checks them.
+    bool marked = entryMarked(list, n);
+    int length = n == list.cursor
+                     ? std::snprintf(buffer, size, marked ? "%4d \x1b[42m\x1b[4m%s\x1b[0m%s" : "%4d \x1b[42m%s\x1b[0m%s",
+                                     n + 1, text, ending)
+                     : std::snprintf(buffer, size, marked ? "%4d \x1b[4m%s\x1b[0m%s" : "%4d %s%s", n + 1, text, ending);
     if (length < 0) return 0;
     return static_cast<size_t>(length) < size ? static_cast<size_t>(length) : size - 1;
 }
@@ -136,7 +150,7 @@ bool searchList(ListView& list) {
     editFieldText(typed, sizeof typed, SearchWidth,
                   static_cast<int16_t>(ScreenColumns - NoteColumn - SearchPromptColumns - 1), &committed);
     takeNoteAway(list);
-    setKeyHint(ListKeyHint);
+    setKeyHint(list.undoKey ? ListUndoKeyHint : ListKeyHint);
     if (!committed) return false;
     if (typed[0] != '\0') std::memcpy(LastSearch, typed, sizeof LastSearch);
     size_t length = std::strlen(LastSearch);
@@ -168,6 +182,16 @@ void initListView(ListView& list, const char* title, const char* header, const c
     list.cursor = 0;
     list.shownCursor = 0;
     list.itemSize = 0;
+    list.records = nullptr;
+    list.loadedRecords = nullptr;
+    list.recordSize = 0;
+    list.noteShown = false;
+    list.undoKey = false;
+}
+
+void showListNote(ListView& list, const char* text) {
+    showNote(text);
+    list.noteShown = true;
 }
 
 void drawListView(ListView& list) {
@@ -183,7 +207,7 @@ void drawListView(ListView& list) {
         formatPageLine(list, static_cast<int16_t>(list.top + k), "\r\n", line, sizeof line);
         writeConsoleFast(line);
     }
-    setKeyHint(ListKeyHint);
+    setKeyHint(list.undoKey ? ListUndoKeyHint : ListKeyHint);
     // The page fills every row a terminal of 24 rows has: a note goes over
     // its last line.
     placeNotesAt(FirstPageRow + PageLines - 1);
@@ -191,13 +215,12 @@ void drawListView(ListView& list) {
 
 int16_t selectFromList(ListView& list) {
     TypedNumber typed;
-    bool noteShown = false;
     for (;;) {
         int16_t key = readKey();
         if (key == 0) continue;
-        if (noteShown) {
+        if (list.noteShown) {
             takeNoteAway(list);
-            noteShown = false;
+            list.noteShown = false;
         }
         if (key >= '0' && key <= '9') {
             takeDigit(list, typed, key);
@@ -205,7 +228,7 @@ int16_t selectFromList(ListView& list) {
             typed.value = 0;
         }
         if (key == '/') {
-            noteShown = searchList(list);
+            list.noteShown = searchList(list);
         } else if (key == KeyUp) {
             if (list.cursor != 0) --list.cursor;
         } else if (key == KeyDown) {
@@ -214,7 +237,7 @@ int16_t selectFromList(ListView& list) {
             list.cursor = 0;
         } else if (key == KeyEnd) {
             list.cursor = static_cast<int16_t>(list.count - 1);
-        } else if (key == KeyBackspace || key == KeyPageUp) {
+        } else if (key == KeyBackspace || key == KeyLeft || key == KeyPageUp) {
             list.cursor = list.cursor - PageLines > 0 ? static_cast<int16_t>(list.cursor - PageLines) : 0;
             list.top = list.cursor;
         } else if (key == KeyRight || key == KeyPageDown) {
@@ -226,6 +249,8 @@ int16_t selectFromList(ListView& list) {
             return list.cursor;
         } else if (key == KeyEscape) {
             return -1;
+        } else if (key == UndoKey && list.undoKey) {
+            return UndoChosen;
         }
         if (list.cursor == list.shownCursor) continue;
         if (list.top > list.cursor) list.top = list.cursor;
@@ -246,6 +271,18 @@ void updateListView(ListView& list) {
             used += formatPageLine(list, static_cast<int16_t>(list.top + k), "\r\n", page + used,
                                    sizeof page - used);
         if (used >= 2 && std::strcmp(page + used - 2, "\r\n") == 0) page[used - 2] = '\0';
+        used = std::strlen(page);
+        if (used >= FastWriteLimit) {
+            // Marked lines on a terminal: the first half of the page, then the rest.
+            size_t half = used / 2;
+            while (half < used && page[half] != '\n') ++half;
+            char rest[PageBufferSize];
+            std::memcpy(rest, page + half + 1, used - half);
+            page[half + 1] = '\0';
+            writeConsoleFast(page);
+            writeConsoleFast(rest);
+            return;
+        }
         writeConsoleFast(page);
         return;
     }

@@ -35,6 +35,8 @@ void showNote(const char* text) {
     moveTo(static_cast<int16_t>(NoteColumn + width), rowWithoutRow25);
 }
 
+int noteColumns() { return notesAboveRow25() ? CoveredColumns - NoteColumn : NoteColumns; }
+
 void clearNote() {
     if (!notesAboveRow25()) {
         moveTo(0, NoteRow);

@@ -16,6 +16,10 @@ constexpr int16_t NoteRow = 24;
 // after it, cut to the row. The console cursor stands after it.
 void showNote(const char* text);
 
+// The columns a note may take on the row where notes go now; a longer one
+// is cut.
+int noteColumns();
+
 // Erases the note row.
 void clearNote();
 

@@ -69,12 +69,20 @@ TEST(ScreenModel, LineFeedOnTheLastRowScrolls) {
 
 TEST(ScreenModel, SequencesTheConsoleDoesNotKnowFailTheTest) {
     const char* const wrong[] = {"\x1b[1m", "\x1b[H", "\x1b[0;1H", "\x1b[26;1H", "\x1b[3;81H",
-                                 "\x1b[?25l", "\x1bM", "\x07", "\x82\r"};
+                                 "\x1b[?25l", "\x1bM", "\x07", "\x82\r", "\x1b[4m", "\x1b[s"};
     for (const char* bytes : wrong) {
         SCOPED_TRACE(testing::PrintToString(bytes));
         ScreenModel screen;
         EXPECT_NONFATAL_FAILURE(feedScreen(screen, bytes), "");
     }
+    // The terminal face's own: the bell, the mark and the kept cursor.
+    ScreenModel terminal;
+    terminal.terminalFace = true;
+    feedScreen(terminal, "\x1b[3;5H\x1b[s\x1b[25;1HN\x1b[u\x1b[4mAB\x1b[0mC\a");
+    EXPECT_EQ(terminal.bells, 1);
+    EXPECT_EQ(screenRow(terminal, 3), "    ABC");
+    EXPECT_TRUE(screenUnderlined(terminal, 3, 6));
+    EXPECT_FALSE(screenUnderlined(terminal, 3, 7));
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ void initSelectionMenu(SelectionMenu& menu, const char* title, const char* const
         menu.items[i] = items[i];
         menu.values[i] = nullptr;
         menu.valueSizes[i] = 0;
+        menu.marked[i] = false;
         if (items[i] == nullptr) break;
         ++count;
     }
@@ -55,8 +56,10 @@ void initSelectionMenu(SelectionMenu& menu, const char* title, const char* const
         menu.items[i] = nullptr;
         menu.values[i] = nullptr;
         menu.valueSizes[i] = 0;
+        menu.marked[i] = false;
     }
     menu.title = title;
+    menu.undoKey = false;
     menu.count = count;
     menu.cursor = 0;
     menu.shownCursor = 0;
@@ -84,11 +87,12 @@ void drawSelectionMenu(SelectionMenu& menu) {
             moveTo(ValueColumn, static_cast<int16_t>(i + FirstItemRow));
             char shown[ValueBufferSize];
             formatShownText(shown, sizeof shown, menu.values[i], menu.valueSizes[i], ValueTextColumns);
-            consolePrint("[%s]", shown);
+            if (menu.marked[i] && screenOnTerminal()) consolePrint("[\x1b[4m%s\x1b[0m]", shown);
+            else consolePrint("[%s]", shown);
         }
     }
     printHighlight(menu);
-    setMenuKeyHint(menu.count);
+    setMenuKeyHint(menu.count, menu.undoKey);
     // The first row below the items stays empty: a note finds room there.
     placeNotesAt(static_cast<int16_t>(menu.count + FirstItemRow));
 }
@@ -111,6 +115,8 @@ int16_t selectFromMenu(SelectionMenu& menu) {
             if (menu.count > 0) menu.cursor = static_cast<int16_t>(menu.count - 1);
         } else if (key == KeyReturn) {
             return menu.cursor;
+        } else if (key == UndoKey && menu.undoKey) {
+            return UndoChosen;
         } else if (key == KeyEscape) {
             menu.cursor = 0;
             menu.shownCursor = 0;

@@ -24,6 +24,12 @@ struct SelectionMenu {
     // Bytes of the configuration field that a value points into, which the
     // menu shows bounded and made harmless; 0 for a text of the program.
     size_t valueSizes[MaxMenuItems];
+    // Values that differ from what was loaded, set by the screens before a
+    // draw: a terminal's screen shows them underlined.
+    bool marked[MaxMenuItems];
+    // "u" returns UndoChosen (a settings screen; not where the menu only
+    // chooses); set by the caller, false after initSelectionMenu.
+    bool undoKey;
     int16_t count;                     // items shown; callers may lower it
     int16_t cursor;                    // current item
     int16_t shownCursor;               // item whose label is highlighted on screen
@@ -44,7 +50,8 @@ void pointValueAtText(SelectionMenu& menu, int16_t item, const char* text);
 void drawSelectionMenu(SelectionMenu& menu);
 
 // Runs the key loop: the chosen index on Return, 0 on Escape (which also
-// puts the remembered cursor back on item 0).
+// puts the remembered cursor back on item 0), UndoChosen on "u" where
+// undoKey is set (the cursor stays).
 int16_t selectFromMenu(SelectionMenu& menu);
 
 // Moves the console cursor to the value column of `item`'s row.

@@ -1,6 +1,8 @@
 // The RS-232C extension board: interrupt line and base I/O address.
+#include "setup/change_marks.h"
 #include "setup/host_screens.h"
 #include "setup/setup_config.h"
+#include "setup/undo.h"
 #include "setup/value_texts.h"
 
 namespace {
@@ -19,6 +21,7 @@ char AddressText[8];
 
 void chooseInterrupt() {
     InterruptMenu.values[0] = interruptNameOf(BoardIo.interruptChoice);
+    markField(InterruptMenu, 0, &BoardIo.interruptChoice, sizeof BoardIo.interruptChoice);
     drawSelectionMenu(InterruptMenu);
     int16_t choice = selectFromMenu(InterruptMenu);
     if (choice != 0) BoardIo.interruptChoice = static_cast<int16_t>(choice - InterruptItemOffset);
@@ -28,6 +31,7 @@ void chooseInterrupt() {
 // and leaves with item 0 or Escape.
 void stepAddress() {
     IoAddressMenu.values[0] = AddressText;
+    markField(IoAddressMenu, 0, &BoardIo.ioBase, sizeof BoardIo.ioBase);
     drawSelectionMenu(IoAddressMenu);
     for (;;) {
         int16_t choice = selectFromMenu(IoAddressMenu);
@@ -37,23 +41,41 @@ void stepAddress() {
         else if (choice == AddressDownItem) --base;
         BoardIo.ioBase = static_cast<int16_t>(base & IoBaseMask);
         formatAddressText(AddressText, sizeof AddressText, BoardIo.ioBase);
+        markField(IoAddressMenu, 0, &BoardIo.ioBase, sizeof BoardIo.ioBase);
         drawSelectionMenu(IoAddressMenu);
     }
+}
+
+void pointBoardIoValues() {
+    BoardIoMenu.values[InterruptItem] = interruptNameOf(BoardIo.interruptChoice);
+    formatAddressText(AddressText, sizeof AddressText, BoardIo.ioBase);
+    BoardIoMenu.values[AddressItem] = AddressText;
+    markField(BoardIoMenu, InterruptItem, &BoardIo.interruptChoice, sizeof BoardIo.interruptChoice);
+    markField(BoardIoMenu, AddressItem, &BoardIo.ioBase, sizeof BoardIo.ioBase);
 }
 
 }  // namespace
 
 void editBoardIo() {
-    BoardIoMenu.values[InterruptItem] = interruptNameOf(BoardIo.interruptChoice);
-    formatAddressText(AddressText, sizeof AddressText, BoardIo.ioBase);
-    BoardIoMenu.values[AddressItem] = AddressText;
+    pointBoardIoValues();
     drawSelectionMenu(BoardIoMenu);
     for (;;) {
         int16_t choice = selectFromMenu(BoardIoMenu);
+        if (choice == UndoChosen) {
+            int16_t item = BoardIoMenu.cursor;
+            UndoSpan span{nullptr, 0};
+            if (item == InterruptItem) span = {&BoardIo.interruptChoice, sizeof BoardIo.interruptChoice};
+            else if (item == AddressItem) span = {&BoardIo.ioBase, sizeof BoardIo.ioBase};
+            if (span.field != nullptr && undoValue(BoardIoMenu.items[item], &span, 1)) {
+                pointBoardIoValues();
+                drawSelectionMenu(BoardIoMenu);
+            }
+            continue;
+        }
         if (choice == 0) return;
         if (choice == InterruptItem) chooseInterrupt();
         else if (choice == AddressItem) stepAddress();
-        BoardIoMenu.values[InterruptItem] = interruptNameOf(BoardIo.interruptChoice);
+        pointBoardIoValues();
         drawSelectionMenu(BoardIoMenu);
     }
 }

@@ -25,7 +25,7 @@ tmx -f /dev/null start-server \; set-option -g exit-empty off
 tmx new-session -d -s run -x 80 -y 25 "bash --norc --noprofile $scratch/run.sh"
 # Each step waits for the screen it brings; a key after Escape would
 # otherwise be taken with it as Alt and that key.
-FieldHint="文字を入力  Enter 確定  Esc 取消  BS * 削除"
+FieldHint="*Home End 移動  BS Del ^U ^K ^W 削除  Enter 確定  Esc 取消"
 wait_row 3 "    設定する項目を選択して下さい."
 tmx send-keys -t run 3 Enter
 wait_row 3 "    電子掲示板を選択して下さい."

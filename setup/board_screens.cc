@@ -1,8 +1,13 @@
 #include "setup/board_screens.h"
 
+#include <cstdio>
+
+#include "setup/change_marks.h"
 #include "setup/field_edit.h"
+#include "setup/loaded_state.h"
 #include "setup/host_screens.h"
 #include "setup/setup_config.h"
+#include "setup/undo.h"
 #include "setup/value_texts.h"
 
 ListView BoardListView;
@@ -41,22 +46,43 @@ void showBoard(const BoardEntry& board) {
     pointValueAtField(BoardMenu, PathItem, boardPathOf(board.pathNumber), PathSize);
     for (int f = 0; f < FlagItemCount; ++f) {
         BoardMenu.values[FirstFlagItem + f] = (board.flags & FlagBits[f]) ? AllowedText : RefusedText;
+        markBits(BoardMenu, static_cast<int16_t>(FirstFlagItem + f), &board.flags, FlagBits[f]);
     }
+    markField(BoardMenu, NameItem, board.name, sizeof board.name);
+    markField(BoardMenu, FileNameItem, board.fileName, sizeof board.fileName);
+    markField(BoardMenu, PathItem, &board.pathNumber, sizeof board.pathNumber);
 }
 
 void choosePath(BoardEntry& board) {
+    BoardPathMenu.undoKey = false;  // here it only chooses a path
     pointBoardPathValues();
     drawSelectionMenu(BoardPathMenu);
     int16_t choice = selectFromMenu(BoardPathMenu);
     if (choice != 0) board.pathNumber = choice;
 }
 
+// "u" on a value of the board form: the name, the file name, the path, a flag.
+bool undoBoardValue(BoardEntry& board, int16_t item) {
+    UndoSpan span{nullptr, 0};
+    if (item == NameItem) span = {board.name, sizeof board.name};
+    else if (item == FileNameItem) span = {board.fileName, sizeof board.fileName};
+    else if (item == PathItem) span = {&board.pathNumber, sizeof board.pathNumber};
+    else if (item >= FirstFlagItem) span = {&board.flags, sizeof board.flags, FlagBits[item - FirstFlagItem]};
+    return span.field != nullptr && undoValue(BoardMenu.items[item], &span, 1);
+}
+
 // Runs the board form until the operator leaves it.
 void editBoard(BoardEntry& board) {
+    bool draw = true;
     for (;;) {
         showBoard(board);
-        drawSelectionMenu(BoardMenu);
+        if (draw) drawSelectionMenu(BoardMenu);
+        draw = true;
         int16_t choice = selectFromMenu(BoardMenu);
+        if (choice == UndoChosen) {
+            draw = undoBoardValue(board, BoardMenu.cursor);
+            continue;
+        }
         if (choice == 0) return;
         if (choice == NameItem) {
             editTextField(NameItem, board.name, NameEditWidth);
@@ -76,19 +102,34 @@ void editBoard(BoardEntry& board) {
 
 void prepareBoardMenus() {
     initSelectionMenu(BoardMenu, "電子掲示板設定", BoardItems);
+    BoardMenu.undoKey = true;
     initListView(BoardListView, "電子掲示板を選択して下さい.",
                  "Num. ----<電子掲示板名>--------------------------------------------------------",
                  BoardNames, MaxBoards);
     BoardListView.itemSize = sizeof(BoardEntry::name);
+    BoardListView.records = Boards;
+    BoardListView.loadedRecords = loadedImage() + BoardsOffset;
+    BoardListView.recordSize = sizeof(BoardEntry);
     for (int i = 0; i < MaxBoards; ++i) BoardNames[i] = Boards[i].name;
 }
 
 void editBoards() {
-    drawListView(BoardListView);
+    bool draw = true;
     for (;;) {
+        // Here the list edits the boards; a board function only chooses one.
+        BoardListView.undoKey = true;
+        if (draw) drawListView(BoardListView);
         int16_t chosen = selectFromList(BoardListView);
+        BoardListView.undoKey = false;
+        if (chosen == UndoChosen) {
+            int16_t at = BoardListView.cursor;
+            char what[32];
+            std::snprintf(what, sizeof what, "電子掲示板%d", at + 1);
+            draw = undoEntry(BoardListView, what, Boards[at].name, sizeof Boards[at].name, &Boards[at], sizeof(BoardEntry));
+            continue;
+        }
         if (chosen < 0) return;
         editBoard(Boards[chosen]);
-        drawListView(BoardListView);
+        draw = true;
     }
 }

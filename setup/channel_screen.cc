@@ -1,6 +1,8 @@
 // One line: its speed, its connection and its modem command.
+#include "setup/change_marks.h"
 #include "setup/host_screens.h"
 #include "setup/setup_config.h"
+#include "setup/undo.h"
 #include "setup/value_texts.h"
 
 namespace {
@@ -25,10 +27,14 @@ void showChannel(const LineConfig& line) {
     ChannelMenu.values[ConnectionItem] = connectionNameOf(line.connection);
     pointValueAtField(ChannelMenu, ModemCommandItem, modemCommandOf(line.modemCommand), PathSize);
     ChannelMenu.count = line.connection == Modem ? ModemLineItems : CrossCableLineItems;
+    markField(ChannelMenu, BaudItem, &line.baudIndex, sizeof line.baudIndex);
+    markField(ChannelMenu, ConnectionItem, &line.connection, sizeof line.connection);
+    markField(ChannelMenu, ModemCommandItem, &line.modemCommand, sizeof line.modemCommand);
 }
 
 void chooseBaud(int16_t lineNumber, LineConfig& line) {
     BaudMenu.values[0] = baudNameOf(line.baudIndex);
+    markField(BaudMenu, 0, &line.baudIndex, sizeof line.baudIndex);
     BaudMenu.count = lineNumber == 0 ? FirstLineBaudItems : OtherLineBaudItems;
     // A faster speed last chosen for another line must be neither
     // highlighted nor chosen here.
@@ -38,7 +44,17 @@ void chooseBaud(int16_t lineNumber, LineConfig& line) {
     if (choice != 0) line.baudIndex = static_cast<int16_t>(choice + BaudItemOffset);
 }
 
+// "u" on the speed, the connection or the modem command of the line.
+bool undoChannelValue(LineConfig& line, int16_t item) {
+    UndoSpan span{nullptr, 0};
+    if (item == BaudItem) span = {&line.baudIndex, sizeof line.baudIndex};
+    else if (item == ConnectionItem) span = {&line.connection, sizeof line.connection};
+    else if (item == ModemCommandItem) span = {&line.modemCommand, sizeof line.modemCommand};
+    return span.field != nullptr && undoValue(ChannelMenu.items[item], &span, 1);
+}
+
 void chooseModemCommand(LineConfig& line) {
+    ModemCommandMenu.undoKey = false;  // here it only chooses a command
     pointModemCommandValues();
     drawSelectionMenu(ModemCommandMenu);
     int16_t choice = selectFromMenu(ModemCommandMenu);
@@ -53,6 +69,13 @@ void editChannel(int16_t lineNumber) {
     drawSelectionMenu(ChannelMenu);
     for (;;) {
         int16_t choice = selectFromMenu(ChannelMenu);
+        if (choice == UndoChosen) {
+            if (undoChannelValue(line, ChannelMenu.cursor)) {
+                showChannel(line);
+                drawSelectionMenu(ChannelMenu);
+            }
+            continue;
+        }
         if (choice == 0) {
             formatLineText(LineTexts[lineNumber], LineTextSize, line);
             return;

@@ -29,6 +29,8 @@ DiskImage now;
 
 std::string leaving;  // the line for after the screen, empty for none
 char startNote[PathLimit + 256];
+std::string refusedNote;  // why a save would be refused, empty when it would not
+std::string failedNote;   // the last failed save's note
 
 // The name ORBIT.CNF has in this folder, found as DOS finds it.
 char configName[PathLimit] = "ORBIT.CNF";
@@ -83,12 +85,19 @@ int16_t openConfiguration(int64_t& fileSize) {
         takeRecordsFromImage(seen.bytes, seen.size, Host, Menus, Boards, BoardIo);
         fileSize = seen.size;
     }
+    // Said at the start, so that no edits are made for a save that cannot be.
+    refusedNote.clear();
+    if (checkSaveable(configName) != 0)
+        refusedNote = formatText("%sに保存できません(%s).", ConfigFileName, faultText(errno));
     return 0;
 }
 
 int16_t saveConfigurationChecked(const char*& note) {
-    note = "設定を保存できませんでした.";
-    if (readDisk(now) != 0) return -1;
+    if (readDisk(now) != 0) {
+        failedNote = formatText("設定を保存できませんでした(%s).", faultText(errno));
+        note = failedNote.c_str();
+        return -1;
+    }
     if (!sameImage(seen, now)) {
         // Shown once: the file as it is now is what the next save replaces.
         seen = now;
@@ -97,6 +106,7 @@ int16_t saveConfigurationChecked(const char*& note) {
     }
     SaveOutcome outcome;
     int16_t result = saveConfiguration(configName, Host, Menus, Boards, BoardIo, outcome);
+    int cause = result != 0 ? errno : 0;
     // A write in place that failed and could not be undone changed the
     // file: what is there now is this run's doing, not another program's.
     if (outcome.damaged && readDisk(now) == 0) seen = now;
@@ -110,10 +120,17 @@ int16_t saveConfigurationChecked(const char*& note) {
         if (siblingName(configName, "BAK", backup, sizeof backup) != 0) std::strcpy(backup, "BAK");
         leaving = formatText("setup: %sを作れませんでした(%s).", backup, faultText(outcome.backupFault));
     }
+    if (result != 0) {
+        failedNote = cause != 0 ? formatText("設定を保存できませんでした(%s).", faultText(cause))
+                                : std::string("設定を保存できませんでした.");
+        note = failedNote.c_str();
+    }
     return result;
 }
 
 const char* startingNote() { return startNote[0] != '\0' ? startNote : nullptr; }
+
+const char* unsaveableNote() { return refusedNote.empty() ? nullptr : refusedNote.c_str(); }
 
 const char* leavingMessage() { return leaving.empty() ? nullptr : leaving.c_str(); }
 

@@ -15,13 +15,19 @@ int16_t openConfiguration(int64_t& fileSize);
 
 // Saves the configuration, unless ORBIT.CNF on disk is no longer what was
 // loaded (or last saved): another program changed it. 0 when saved; -1 with
-// the note to show, and then a second save writes over the changed file
-// unless it changes again.
+// the note to show (naming the cause in convert's words), and then a second
+// save writes over the changed file unless it changes again.
 int16_t saveConfigurationChecked(const char*& note);
 
 // The note for row 25 at the start (ORBIT.CNF was restored from the journal
 // of a killed run's save), or null.
 const char* startingNote();
+
+// The note for the start when a save would be refused by its own checks
+// (ORBIT.CNF not writable, a folder that takes no new file, a read-only file
+// system, an immutable file, no home for the journal of a save in place),
+// naming the cause; null when a save can go ahead. Found by openConfiguration.
+const char* unsaveableNote();
 
 // A line to print once the screen is gone (the backup could not be made),
 // or null.

@@ -1,9 +1,11 @@
 #include <cstdio>
 
 #include "screen/note.h"
+#include "setup/change_marks.h"
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
+#include "setup/undo.h"
 
 namespace {
 
@@ -31,6 +33,7 @@ void remakeSlotTexts(const MenuEntry& entry) {
                                sizeof Menus[number - 1].name);
         }
         ConnectedMenusMenu.values[slot + 1] = SlotTexts[slot];
+        markField(ConnectedMenusMenu, static_cast<int16_t>(slot + 1), &entry.params[slot], sizeof entry.params[slot]);
     }
 }
 
@@ -46,14 +49,22 @@ void restoreMenuList() {
 
 void runConnectedMenus(MenuEntry& entry) {
     bool refused = false;
+    bool draw = true;
     for (;;) {
         remakeSlotTexts(entry);
-        drawSelectionMenu(ConnectedMenusMenu);
+        if (draw) drawSelectionMenu(ConnectedMenusMenu);
+        draw = true;
         if (refused) {
             showNote(RefusalNote);
             refused = false;
         }
         int16_t item = selectFromMenu(ConnectedMenusMenu);
+        if (item == UndoChosen) {
+            // The sixteen slots are one value: they go back together.
+            UndoSpan slots{entry.params, sizeof entry.params};
+            draw = ConnectedMenusMenu.cursor > 0 && undoValue(ConnectedMenusMenu.title, &slots, 1);
+            continue;
+        }
         if (item == 0) return;
         uint8_t& slot = entry.params[item - 1];
         drawListView(MenuListView);

@@ -8,10 +8,14 @@
 #include "screen/keys.h"
 #include "screen/note.h"
 #include "setup/board_screens.h"
+#include "setup/change_list.h"
 #include "setup/config_guard.h"
 #include "setup/host_screens.h"
+#include "setup/loaded_state.h"
 #include "setup/menu_screens.h"
+#include "drives/bbs_folder.h"
 #include "setup/setup_config.h"
+#include "setup/undo.h"
 #include "store/config_file.h"
 #include "store/dos.h"
 #include "text/sjis.h"
@@ -31,6 +35,8 @@ static_assert(sizeof MakerNotice - 1 == 39, "the notice fills row 1 after the 41
 constexpr size_t DirectoryBufferSize = 255;
 // The longest name that a default path adds to the current directory.
 constexpr size_t LongestDefaultName = sizeof "\\USERDAT.TXT" - 1;
+// A file shorter than this leaves default paths in place (the first board path ends here).
+constexpr int64_t EndOfDefaultPaths = offsetof(HostConfig, boardPaths) + PathSize;
 
 // Line defaults: the first line is the slower one.
 constexpr int16_t FirstLineBaud = 6;   // 19200 bps
@@ -54,17 +60,24 @@ const char* const UnchangedHint = "変更はありません.";
 
 // Key lines: Escape in the main menu opens the exit dialogue; the dialogue
 // says whether there are unsaved changes and what each answer does, and
-// so does the save question, where "いいえ" and Escape leave unsaved.
+// so does the save question, where "いいえ" and Escape go back to the
+// dialogue with every edit kept.
 const char* const MainMenuKeyHint = "↑↓ 移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了";
 const char* const ExitAnswersHint = "  0 続ける  1 保存して終了  2 保存せず終了";
-const char* const SaveKeyHint = "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了";
+const char* const SaveKeyHint = "1 はい: 保存して終了  0 いいえ: 戻る  Esc 戻る";
 constexpr size_t HintBufferSize = 160;
 
-// The image of the configuration as loaded, to tell unsaved changes.
-char LoadedImage[ConfigFileSize];
 char NoteText[DirectoryBufferSize + 160];
-// The note about the loaded file, shown with the first main menu.
-const char* LoadNote = nullptr;
+// The notes of the start, in the order they are shown: about the loaded
+// file, why a save would be refused, the BBS folder's drive. Each main menu
+// drawn shows the next one, and the one after it when both may share the
+// row and fit it together (the drive's note stands alone).
+constexpr int StartNoteCount = 3;
+const char* StartNotes[StartNoteCount] = {};
+constexpr bool SharesTheRow[StartNoteCount] = {true, true, false};
+// Between two notes that share the row.
+constexpr const char* NoteSeparator = "  ";
+constexpr size_t NoteLineSize = 2 * (DirectoryBufferSize + 160) + 8;
 // The key line of the first main menu.
 const char* FirstHint = nullptr;
 // Whether prepareSetup has run and runSetup is still to come.
@@ -90,23 +103,57 @@ void* obtainZeroed(size_t size) {
 
 bool savedAtExit = false;
 
+// Shows the start notes still due on the main menu just drawn: the first,
+// and the next ones as long as they fit beside it.
+void showStartNotes(int& next) {
+    char line[NoteLineSize] = "";
+    size_t used = 0;
+    int shown = -1;  // the last note taken into the line
+    while (next < StartNoteCount) {
+        const char* note = StartNotes[next];
+        if (note == nullptr) {
+            ++next;
+            continue;
+        }
+        size_t length = std::strlen(note);
+        size_t needed = used == 0 ? length : used + std::strlen(NoteSeparator) + length;
+        if (used != 0 && (!SharesTheRow[next] || !SharesTheRow[shown] || needed > static_cast<size_t>(noteColumns())))
+            break;
+        if (needed >= sizeof line) break;
+        std::snprintf(line + used, sizeof line - used, "%s%s", used == 0 ? "" : NoteSeparator, note);
+        used = needed;
+        shown = next++;
+    }
+    if (used != 0) showNote(line);
+}
+
 // Runs the exit dialogue. Whether setup ends; `saveFailed` is the note
 // to show when the operator chose to save and the save was not done.
+// "いいえ" and Escape in the save question go back to the dialogue, its
+// cursor on "設定を保存して終了": only "設定を保存せず終了" leaves unsaved,
+// so that no run's edits are lost to a Return pressed once too often.
 bool runExitDialogue(const char*& saveFailed) {
     saveFailed = nullptr;
-    drawSelectionMenu(ExitMenu);
-    char hint[HintBufferSize];
-    std::snprintf(hint, sizeof hint, "%s%s", exitDialogueHint(), ExitAnswersHint);
-    setKeyHint(hint);
-    int16_t choice = selectFromMenu(ExitMenu);
-    if (choice == LeaveWithoutSaving) return true;
-    if (choice != SaveAndLeave) return false;
-    drawSelectionMenu(SaveMenu);
-    setKeyHint(SaveKeyHint);
-    if (selectFromMenu(SaveMenu) != SaveYes) return true;
-    if (saveConfigurationChecked(saveFailed) != 0) return false;
-    savedAtExit = true;
-    return true;
+    for (;;) {
+        drawSelectionMenu(ExitMenu);
+        showChangeList(ExitMenu);
+        char hint[HintBufferSize];
+        std::snprintf(hint, sizeof hint, "%s%s", exitDialogueHint(), ExitAnswersHint);
+        setKeyHint(hint);
+        int16_t choice = selectFromMenu(ExitMenu);
+        if (choice == LeaveWithoutSaving) return true;
+        if (choice != SaveAndLeave) return false;
+        drawSelectionMenu(SaveMenu);
+        showChangeList(SaveMenu);
+        setKeyHint(SaveKeyHint);
+        if (selectFromMenu(SaveMenu) != SaveYes) {
+            ExitMenu.cursor = ExitMenu.shownCursor = SaveAndLeave;
+            continue;
+        }
+        if (saveConfigurationChecked(saveFailed) != 0) return false;
+        savedAtExit = true;
+        return true;
+    }
 }
 
 }  // namespace
@@ -114,7 +161,7 @@ bool runExitDialogue(const char*& saveFailed) {
 bool hasUnsavedChanges() {
     static char present[ConfigFileSize];
     assembleConfigurationImage(Host, Menus, Boards, BoardIo, present);
-    return std::memcmp(present, LoadedImage, ConfigFileSize) != 0;
+    return std::memcmp(present, loadedImage(), ConfigFileSize) != 0;
 }
 
 const char* exitDialogueHint() { return hasUnsavedChanges() ? ChangedHint : UnchangedHint; }
@@ -133,7 +180,7 @@ const char* loadedFileNote(int64_t fileSize) {
 
 const char* missingFileHint() {
     char directory[DirectoryBufferSize];
-    dosServices().currentDirectory(directory, sizeof directory);
+    bbsFolderAsDosShowsIt(directory, sizeof directory);
     char path[DirectoryBufferSize + 16];
     std::snprintf(path, sizeof path, "%s\\%s", directory, ConfigFileName);
     int length = std::snprintf(NoteText, sizeof NoteText, "%sがないので初期値で始めます. 保存先: ",
@@ -165,7 +212,7 @@ void fillFreshDefaults() {
     Host = HostConfig{};
     BoardIo = BoardIoConfig{};
     char directory[DirectoryBufferSize];
-    dosServices().currentDirectory(directory, sizeof directory);
+    bbsFolderAsDosShowsIt(directory, sizeof directory);
     // Every default path must fit its field whole: a directory too long for
     // the longest of them counts as none, so that no path is cut.
     if (std::strlen(directory) + LongestDefaultName >= PathSize) directory[0] = '\0';
@@ -213,6 +260,7 @@ void prepareMenus() {
     prepareHostMenus();
     prepareMenuDesignMenus();
     prepareBoardMenus();
+    prepareUndoMenu();
 }
 
 bool configurationSaved() { return savedAtExit; }
@@ -238,11 +286,14 @@ int prepareSetup() {
     // taken as they are: every screen shows its text fields bounded.
     int64_t fileSize = -1;
     if (openConfiguration(fileSize) != 0) return 1;
-    assembleConfigurationImage(Host, Menus, Boards, BoardIo, LoadedImage);
+    rememberLoadedConfiguration();
     // A short or long file is said on the main menu until its next full redraw.
-    LoadNote = loadedFileNote(fileSize);
+    StartNotes[0] = loadedFileNote(fileSize);
     // A restore from a killed run's journal is said before anything else.
-    if (startingNote() != nullptr) LoadNote = startingNote();
+    if (startingNote() != nullptr) StartNotes[0] = startingNote();
+    StartNotes[1] = unsaveableNote();
+    // Why the defaults keep drive Z: though drives are mapped, where they show.
+    StartNotes[2] = fileSize < EndOfDefaultPaths && !bbsFolder().note.empty() ? bbsFolder().note.c_str() : nullptr;
     // Without a file the first key line says so, and where a save puts it.
     FirstHint = fileSize < 0 ? missingFileHint() : MainMenuKeyHint;
     Prepared = true;
@@ -259,7 +310,7 @@ int runSetup() {
         }
     } locked;
     showBanner();
-    const char* note = LoadNote;
+    int nextNote = 0;
     const char* firstHint = FirstHint;
     prepareMenus();
 
@@ -269,12 +320,9 @@ int runSetup() {
             drawSelectionMenu(MainMenu);
             setKeyHint(firstHint);
             firstHint = MainMenuKeyHint;
+            showStartNotes(nextNote);
         }
         drawMain = true;
-        if (note != nullptr) {
-            showNote(note);
-            note = nullptr;
-        }
         switch (selectFromMenu(MainMenu)) {
         case ChooseHost: editHostEnvironment(); continue;
         case ChooseMenus: editMenus(); continue;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -212,6 +213,78 @@ TEST_F(Driver, ShortOrLongFileIsSaidUntilTheNextFullRedraw) {
     }
 }
 
+// A save that its own checks would refuse is said at the start, with the
+// cause, in the main menu's note row; edits go on. With a damaged-file note
+// due too, that one comes first (they do not fit the row together) and
+// this one with the next drawing of the main menu.
+TEST_F(Driver, ARefusedSaveIsSaidAtTheStartWithItsCause) {
+    const std::string image = freshDefaultsImage("Z:\\OLD");
+    const struct {
+        const char* what;
+        bool file;
+        bool readOnly;
+        bool closedFolder;
+        const char* state;  // the state folder; "" for no usable home
+        const char* note;   // "" for none
+    } cases[] = {
+        {"a file that may be written", true, false, false, "STATE", ""},
+        {"no file, an open folder", false, false, false, "STATE", ""},
+        {"a read-only file", true, true, false, "STATE", "ORBIT.CNFに保存できません(アクセスが許可されていません)."},
+        {"no file, a closed folder", false, false, true, "STATE", "ORBIT.CNFに保存できません(アクセスが許可されていません)."},
+        {"a file in a closed folder: in place", true, false, true, "STATE", ""},
+        {"in place without a home for the journal", true, false, true, "",
+         "ORBIT.CNFに保存できません(保存前の内容の控えを置ける場所がありません)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dos.files.clear();
+        dos.readOnly.clear();
+        if (c.file) dos.files["ORBIT.CNF"] = image;
+        if (c.readOnly) dos.readOnly.insert("ORBIT.CNF");
+        dos.closedFolder = c.closedFolder;
+        dos.state = c.state;
+        const auto before = dos.files;
+        Session first = run("");
+        EXPECT_TRUE(dos.files == before);  // the look wrote nothing
+        ScreenModel screen;
+        feedScreen(screen, first.output);
+        EXPECT_EQ(screenRow(screen, 3), "    設定する項目を選択して下さい.");
+        EXPECT_EQ(screenRow(screen, 25), c.note[0] ? std::string("    ") + c.note : "");
+        if (c.note[0]) {
+            EXPECT_TRUE(screenSpanHas(screen, 25, 5, 20, CellAttribute::Red));
+        }
+        TearDown();
+        SetUp();
+    }
+    dos.closedFolder = false;
+    dos.state = "STATE";
+
+    // A damaged file that may not be written: the damage first, the refusal
+    // with the next main menu, then nothing; the edits go on.
+    dos.files.clear();
+    dos.readOnly.clear();
+    dos.files["ORBIT.CNF"] = image.substr(0, 20000);
+    dos.readOnly.insert("ORBIT.CNF");
+    const std::string intoHostAndBack = "1\r\x1b";
+    const char* const expected[] = {"    ORBIT.CNFが不完全です(20000バイト). 残りは初期値です.",
+                                    "    ORBIT.CNFに保存できません(アクセスが許可されていません).", ""};
+    for (int draws = 0; draws < 3; ++draws) {
+        SCOPED_TRACE(draws);
+        std::string keys;
+        for (int i = 0; i < draws; ++i) keys += intoHostAndBack;
+        ScreenModel screen;
+        feedScreen(screen, run(keys).output);
+        EXPECT_EQ(screenRow(screen, 25), expected[draws]);
+        TearDown();
+        SetUp();
+    }
+    Session saving = run("3\r\r4\r\x1b\x1b" + SaveAndLeave);
+    ScreenModel afterSave;
+    feedScreen(afterSave, saving.output);
+    EXPECT_EQ(screenRow(afterSave, 25), "    設定を保存できませんでした(アクセスが許可されていません).");
+    EXPECT_TRUE(hasUnsavedChanges());
+}
+
 TEST_F(Driver, MissingFileHintSaysWhereTheSaveCreatesIt) {
     const struct {
         const char* directory;
@@ -268,8 +341,8 @@ TEST_F(Driver, KeyLinesSayWhatTheKeysAndAnswersDo) {
         {"main menu again", false, "\x1b\x1b", "Enter 決定  Esc 終了"},
         {"exit dialogue", true, "\x1b", "変更はありません.  0 続ける  1 保存して終了  2 保存せず終了"},
         {"exit dialogue after a change", true, "3\r\r4\r\x1b\x1b\x1b", "変更があります. 保存していません.  0 続ける"},
-        {"save question", true, "\x1b" "1\r", "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了"},
-        {"board list", true, "3\r", "PgUp PgDn 頁"},
+        {"save question", true, "\x1b" "1\r", "1 はい: 保存して終了  0 いいえ: 戻る  Esc 戻る"},
+        {"board list", true, "3\r", "PgUp PgDn 頁  0-9 番号  / 検索  u 戻す"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -316,8 +389,9 @@ TEST_F(Driver, ExitDialogueSavesOnlyOnYes) {
         {SaveAndLeave, 0, true},
         {"\r" "1\r" "1\r", 0, true},           // Return on "終了"
         {LeaveWithoutSaving, 0, false},
-        {"\x1b" "1\r" "\x1b", 0, false},       // Escape in the save question ends unsaved
-        {"\x1b" "1\r" "\r", 0, false},         // "いいえ" too
+        {"\x1b" "1\r" "\x1b" "2\r", 0, false},  // Escape in the save question goes back
+        {"\x1b" "1\r" "\r" "2\r", 0, false},    // "いいえ" too
+        {"\x1b" "1\r" "\x1b", BrokenOff, false},
         {"\x1b\x1b" + LeaveWithoutSaving, 0, false},   // Escape goes back to the main menu
         {"\x1b\r" + SaveAndLeave, 0, true},            // and so does "継続"
         {"\x1b", BrokenOff, false},
@@ -337,6 +411,37 @@ TEST_F(Driver, ExitDialogueSavesOnlyOnYes) {
             EXPECT_TRUE(screen.functionKeyLine);
         }
         TearDown();
+    }
+}
+
+// "いいえ" and Escape in the save question go back to the exit dialogue, its
+// cursor on "設定を保存して終了", every edit kept: a Return pressed once too
+// often loses nothing, and saving afterwards writes the edit.
+TEST_F(Driver, SaveQuestionNeverThrowsTheEditsAway) {
+    const std::string toggleBoard1Read = "3\r" "\r" "4\r" "\x1b" "\x1b";
+    for (const char* no : {"\r", "0\r", "\x1b"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(no)));
+        dos.files.clear();
+        Session back = run(toggleBoard1Read + "\x1b" "1\r" + no);
+        EXPECT_EQ(back.status, BrokenOff);
+        EXPECT_FALSE(dos.files.count("ORBIT.CNF"));
+        EXPECT_TRUE(hasUnsavedChanges());
+        ScreenModel screen;
+        feedScreen(screen, back.output);
+        EXPECT_EQ(screenRow(screen, 3), "    設定を終了しますか？");
+        EXPECT_TRUE(screenSpanHas(screen, 6, 5, 6, CellAttribute::Highlight));
+        EXPECT_EQ(screenRow(screen, 10), "    選択番号[  １]");
+        TearDown();
+        SetUp();
+
+        Session saved = run(toggleBoard1Read + "\x1b" "1\r" + no + "\r" "1\r");
+        EXPECT_EQ(saved.status, 0);
+        ASSERT_TRUE(dos.files.count("ORBIT.CNF"));
+        std::string expected = freshDefaultsImage("Z:\\BBS");
+        expected[BoardsOffset + offsetof(BoardEntry, flags) + 1] ^= static_cast<char>(BoardRead >> 8);
+        EXPECT_TRUE(dos.files["ORBIT.CNF"] == expected);
+        TearDown();
+        SetUp();
     }
 }
 
@@ -360,12 +465,13 @@ TEST_F(Driver, FailedSaveIsReportedAndSetupGoesOn) {
     Session failed = run(SaveAndLeave);
     EXPECT_EQ(failed.status, BrokenOff);
     EXPECT_FALSE(dos.files.count("ORBIT.CNF"));
+    // The cause in convert's words (the fake file layer fails with EIO).
     EXPECT_TRUE(failed.output.ends_with(
-        "\x1b[25;5H\x1b[31m設定を保存できませんでした.\x1b[0m"));
+        "\x1b[25;5H\x1b[31m設定を保存できませんでした(入出力エラーです).\x1b[0m"));
     ScreenModel screen;
     feedScreen(screen, failed.output);
     EXPECT_EQ(screenRow(screen, 3), "    設定する項目を選択して下さい.");
-    EXPECT_EQ(screenRow(screen, 25), "    設定を保存できませんでした.");
+    EXPECT_EQ(screenRow(screen, 25), "    設定を保存できませんでした(入出力エラーです).");
     EXPECT_TRUE(screenSpanHas(screen, 25, 5, 27, CellAttribute::Red));
     TearDown();
 

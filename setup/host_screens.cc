@@ -71,6 +71,8 @@ void prepareHostMenus() {
     initSelectionMenu(InterruptMenu, "割り込み番号", InterruptItems);
     initSelectionMenu(IoAddressMenu, "ベースI/Oアドレス", IoAddressItems);
     initSelectionMenu(BoardPathMenu, "電子掲示板用パス設定", BoardPathItems);
+    // Where a menu sets values, "u" takes the one under the cursor back.
+    for (SelectionMenu* settings : {&PathMenu, &LineMenu, &ChannelMenu, &BoardIoMenu}) settings->undoKey = true;
 }
 
 void editHostEnvironment() {

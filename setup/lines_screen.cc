@@ -1,9 +1,11 @@
 // The number of lines in use and the list of lines.
 #include <cstdio>
 
+#include "setup/change_marks.h"
 #include "setup/field_edit.h"
 #include "setup/host_screens.h"
 #include "setup/setup_config.h"
+#include "setup/undo.h"
 #include "setup/value_texts.h"
 
 char LineTexts[MaxLines][LineTextSize];
@@ -32,9 +34,24 @@ void showLinesInUse() {
     LineMenu.count = static_cast<int16_t>(FirstLineItem + lines);
 }
 
-}  // namespace
+void markLines() {
+    markField(LineMenu, LineCountItem, &Host.lineCount, sizeof Host.lineCount);
+    for (int16_t i = 0; i < MaxLines; ++i) markField(LineMenu, FirstLineItem + i, &Host.lines[i], sizeof Host.lines[i]);
+}
 
-void editLines() {
+// "u" on the line count or on a line (its speed, connection and command).
+// Whether the menu is to be drawn anew.
+bool undoLine(int16_t item) {
+    if (item == LineCountItem) {
+        UndoSpan count{&Host.lineCount, sizeof Host.lineCount};
+        return undoValue(LineMenu.items[item], &count, 1);
+    }
+    if (item < FirstLineItem) return false;
+    UndoSpan line{&Host.lines[item - FirstLineItem], sizeof(LineConfig)};
+    return undoValue(LineMenu.items[item], &line, 1);
+}
+
+void pointLineValues() {
     for (int16_t i = 0; i < MaxLines; ++i) {
         formatLineText(LineTexts[i], LineTextSize, Host.lines[i]);
         LineMenu.values[FirstLineItem + i] = LineTexts[i];
@@ -42,9 +59,23 @@ void editLines() {
     formatLineCountText();
     LineMenu.values[LineCountItem] = LineCountText;
     showLinesInUse();
+    markLines();
+}
+
+}  // namespace
+
+void editLines() {
+    pointLineValues();
     drawSelectionMenu(LineMenu);
     for (;;) {
         int16_t choice = selectFromMenu(LineMenu);
+        if (choice == UndoChosen) {
+            if (undoLine(LineMenu.cursor)) {
+                pointLineValues();
+                drawSelectionMenu(LineMenu);
+            }
+            continue;
+        }
         if (choice == 0) return;
         if (choice == LineCountItem) {
             formatLineCountText();
@@ -56,6 +87,7 @@ void editLines() {
         } else {
             editChannel(static_cast<int16_t>(choice - FirstLineItem));
         }
+        markLines();
         drawSelectionMenu(LineMenu);
     }
 }

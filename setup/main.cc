@@ -10,6 +10,7 @@
 #include "console/message_output.h"
 #include "console/run_signals.h"
 #include "console/standard_output.h"
+#include "drives/bbs_folder.h"
 #include "setup/config_guard.h"
 #include "setup/driver.h"
 #include "store/config_file.h"
@@ -25,6 +26,8 @@ namespace {
 // report a program the signal ended.
 constexpr int BrokenOff = 130;
 constexpr int SignalBase = 128;
+// Exit status after a refused command line.
+constexpr int Misused = 2;
 
 const char* const InterruptedLine = "setup: 中断しました. ORBIT.CNFは保存していません.";
 const char* const NotSavedLine = "setup: ORBIT.CNFは保存せずに終了しました.";
@@ -51,13 +54,13 @@ std::string configurationPath() {
 
 const ProgramDescription Setup = {
     "orbit-setup",
-    "使い方: orbit-setup [--help] [--version]\n"
-    "現在のフォルダの ORBIT.CNF（ホストプログラム「軌道」の設定ファイル）を\n"
+    "使い方: orbit-setup [オプション]\n"
+    "BBS のフォルダの ORBIT.CNF（ホストプログラム「軌道」の設定ファイル）を\n"
     "80桁 x 25行の画面（端末は 80桁 x 24行以上）で編集します。ORBIT.CNF がなければ\n"
     "既定値から始め、終了のときに保存を選ぶと ORBIT.CNF（49706 バイト）を書きます。\n"
     "ファイル名の大文字と小文字は区別しません。\n"
     "保存のときは前の ORBIT.CNF を ORBIT.BAK に残します。\n"
-    "端末では矢印キー、Return、Escape で操作し、Ctrl-C は保存せずに終わります。\n"
+    "端末では矢印キー、Return、Escape で操作し、Ctrl-C は保存せずに終わります。\n",
     "終了状態: 0 終了、1 起動できない（読めない、使用中、画面が使えない）か\n"
     "出力の失敗、2 引数の誤り、130 Ctrl-C かキー入力の終わりで中断、\n"
     "128+n シグナル n で終了（130 と 128+n のときは何も保存しません）\n",
@@ -66,8 +69,10 @@ const ProgramDescription Setup = {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int arguments = takeStandardArguments(argc, argv, Setup);
+    FolderArguments folder;
+    int arguments = takeStandardArguments(argc, argv, Setup, folder);
     if (arguments >= 0) return arguments;
+    if (enterBbsFolder(folder, Setup.name) != 0) return Misused;
     // From before the lock is taken, a signal that ends setup removes its
     // files; the screen's own handling of INT, TERM and HUP follows with it.
     setFatalSignalCleanup(removeFilesOfTheRun);

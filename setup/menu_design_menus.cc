@@ -3,6 +3,7 @@
 
 #include "screen/keys.h"
 #include "screen/shown_text.h"
+#include "setup/loaded_state.h"
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
@@ -78,10 +79,17 @@ void prepareMenuDesignMenus() {
     initSelectionMenu(EntryFormLogFile, EntryFormTitle, LogFileFormItems);
     initSelectionMenu(RestrictionMenu, RestrictionTitle, RestrictionItems);
     initSelectionMenu(ConnectedMenusMenu, ConnectedMenusTitle, ConnectedMenusItems);
+    // The entry forms and the slots set values: "u" takes one back.
+    for (SelectionMenu* form : {&EntryFormPlain, &EntryFormMenu, &EntryFormBoard, &EntryFormShowFile, &EntryFormMailTo,
+                                &EntryFormLogFile, &ConnectedMenusMenu})
+        form->undoKey = true;
     initListView(MenuListView, MenuListTitle, MenuListHeader, MenuNameItems, MaxMenus);
     initListView(FunctionListView, FunctionListTitle, FunctionListHeader, FunctionNames,
                  FunctionCount);
     MenuListView.itemSize = sizeof(MenuEntry::name);
+    MenuListView.records = Menus;
+    MenuListView.loadedRecords = loadedImage() + MenusOffset;
+    MenuListView.recordSize = sizeof(MenuEntry);
     for (int i = 0; i < MaxMenus; ++i) MenuNameItems[i] = Menus[i].name;
 }
 

@@ -1,10 +1,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "setup/change_marks.h"
 #include "setup/field_edit.h"
 #include "setup/menu_design.h"
 #include "setup/menu_screens.h"
 #include "setup/setup_config.h"
+#include "setup/undo.h"
 #include "setup/value_texts.h"
 
 namespace {
@@ -72,14 +74,22 @@ void pointFormValues(SelectionMenu& form, MenuEntry& entry) {
     form.values[ItemFunction] = functionText(entry.functionCode);
     form.values[ItemRestriction] = restrictionText(entry.restriction);
     form.values[ItemReturnMenu] = ReturnText;
+    markField(form, ItemName, entry.name, sizeof entry.name);
+    markField(form, ItemJumpCode, entry.jumpCode, sizeof entry.jumpCode);
+    markField(form, ItemFunction, &entry.functionCode, sizeof entry.functionCode);
+    markField(form, ItemRestriction, &entry.restriction, sizeof entry.restriction);
+    markField(form, ItemReturnMenu, &entry.returnMenu, sizeof entry.returnMenu);
+    form.marked[ItemParameter] = false;
     switch (entry.functionCode) {
         case FunctionBoard:
+            markField(form, ItemParameter, &entry.params[0], sizeof entry.params[0]);
             remakeBoardText(entry);
             pointValueAtText(form, ItemParameter, BoardText);
             break;
         case FunctionShowFile:
         case FunctionMailTo:
         case FunctionLogFile:
+            markField(form, ItemParameter, entry.textParam, sizeof entry.textParam);
             pointValueAtField(form, ItemParameter, entry.textParam, sizeof entry.textParam);
             break;
         default:
@@ -117,15 +127,54 @@ void editReturnMenu(MenuEntry& entry) {
     entry.returnMenu = parseDecimal16(ReturnText);
 }
 
+// "u" on a value of the entry form: the function goes back with its
+// parameters, the sixteen connected menus as one value.
+bool undoEntryValue(SelectionMenu& form, MenuEntry& entry, int16_t item) {
+    UndoSpan spans[3] = {};
+    size_t count = 1;
+    switch (item) {
+        case ItemName: spans[0] = {entry.name, sizeof entry.name}; break;
+        case ItemJumpCode: spans[0] = {entry.jumpCode, sizeof entry.jumpCode}; break;
+        case ItemFunction:
+            spans[0] = {&entry.functionCode, sizeof entry.functionCode};
+            spans[1] = {entry.params, sizeof entry.params};
+            spans[2] = {entry.textParam, sizeof entry.textParam};
+            count = 3;
+            break;
+        case ItemRestriction: spans[0] = {&entry.restriction, sizeof entry.restriction}; break;
+        case ItemReturnMenu: spans[0] = {&entry.returnMenu, sizeof entry.returnMenu}; break;
+        case ItemParameter:
+            if (entry.functionCode == FunctionMenu || entry.functionCode == FunctionBoard)
+                spans[0] = {entry.params, sizeof entry.params};
+            else
+                spans[0] = {entry.textParam, sizeof entry.textParam};
+            break;
+        default: return false;
+    }
+    return undoValue(form.items[item], spans, count);
+}
+
 }  // namespace
 
 void editMenuEntry(int16_t index) {
     MenuEntry& entry = Menus[index];
+    bool draw = true;
     for (;;) {
         SelectionMenu& form = formFor(entry.functionCode);
         pointFormValues(form, entry);
-        drawSelectionMenu(form);
-        switch (selectFromMenu(form)) {
+        if (draw) drawSelectionMenu(form);
+        draw = true;
+        int16_t choice = selectFromMenu(form);
+        if (choice == UndoChosen) {
+            int16_t item = form.cursor;
+            draw = undoEntryValue(form, entry, item);
+            // A function taken back may call for another form: its cursor
+            // stays on "機能", as after a change of function.
+            SelectionMenu& next = formFor(entry.functionCode);
+            if (&next != &form) next.cursor = next.shownCursor = item;
+            continue;
+        }
+        switch (choice) {
             case 0:
                 return;
             case ItemName:

@@ -23,6 +23,20 @@ printf 'Z:%s\\MAIL' "$(pwd | tr / '\\')" >expected
 cmp -s -n "$(stat -c %s expected)" <(tail -c +57 ORBIT.CNF) expected ||
     fail "the mail path does not default to the current directory"
 
+# "いいえ" and Escape in the save question go back to the exit dialogue, its
+# cursor on "設定を保存して終了": Return there asks again, "はい" saves; only
+# "設定を保存せず終了" leaves without saving.
+for no in '\r' '\x1b'; do
+    rm -f ORBIT.CNF
+    printf "\x1b1\r${no}2\r" | "$setup" >out
+    status=$?
+    [ "$status" -eq 0 ] && [ ! -e ORBIT.CNF ] || fail "save question '$no', then leave unsaved: status $status or saved"
+    printf "\x1b1\r${no}\r1\r" | "$setup" >out
+    status=$?
+    [ "$status" -eq 0 ] && [ "$(stat -c %s ORBIT.CNF 2>/dev/null)" = 49706 ] ||
+        fail "save question '$no', then Return and yes: status $status or not saved"
+done
+
 # The end of the key input ends setup as the break key does: nothing saved.
 rm -f ORBIT.CNF
 for keys in '' '\x1b' '\x1b1\r'; do

@@ -15,7 +15,9 @@ namespace {
 
 // Host environment, board I/O: interrupt 5 chosen; then leave, save, yes.
 const std::string EditAndSave = "1\r" "4\r1\r5\r\x1b\x1b" "\x1b" "1\r" "1\r";
-const std::string RedNote = "\x1b[25;5H\x1b[31m";
+// The notes of a save that was not done. (A fault met by the look at the
+// start may also say that a save would be refused: a warning, not a failure.)
+const char* const SaveNotDone[] = {"設定を保存できませんでした", "他のプログラムがORBIT.CNFを変更しました"};
 
 bool runSetupOnce(bool& saidFailure) {
     Host = HostConfig{};
@@ -35,8 +37,9 @@ bool runSetupOnce(bool& saidFailure) {
     Menus = nullptr;
     Boards = nullptr;
     // A refusal at the start has told standard error; a failed save shows
-    // the red note.
-    saidFailure = status == 1 || console.output.find(RedNote) != std::string::npos;
+    // its note.
+    saidFailure = status == 1;
+    for (const char* note : SaveNotDone) saidFailure = saidFailure || console.output.find(note) != std::string::npos;
     return status == 0;
 }
 

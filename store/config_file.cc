@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "store/dos.h"
 #include "store/file_fault.h"
@@ -361,7 +362,49 @@ int16_t finishUnfinished(SaveOutcome& outcome) {
     return 0;
 }
 
+// Whether the state folder could hold a journal: it is there and ours, or
+// it is not made yet and the nearest folder on its way takes new names.
+bool stateFolderUsable() {
+    DosServices& dos = dosServices();
+    char folder[PathLimit] = "";
+    if (dos.stateFolder(folder, sizeof folder, false) == 0) return true;
+    if (errno != ENOENT || folder[0] == '\0') return false;
+    std::string at = folder;
+    for (;;) {
+        char parent[PathLimit];
+        folderOf(at.c_str(), parent, sizeof parent);
+        if (at == parent) return false;
+        FileStatus status;
+        if (dos.fileStatus(parent, true, status) == 0)
+            return status.kind == FileKind::Directory && dos.mayWrite(parent) == 0;
+        if (errno != ENOENT) return false;
+        at = parent;
+    }
+}
+
 }  // namespace
+
+int16_t checkSaveable(const char* fileName) {
+    DosServices& dos = dosServices();
+    // The save's own first step: the file found through its links and
+    // opened for writing, which writes nothing.
+    SaveTarget target;
+    if (openTarget(fileName, AccessReadWrite, target) != 0) return -1;
+    closeTarget(target);
+    if (siblingName(target.path, "BAK", target.backup, sizeof target.backup) != 0) return -1;
+    bool folderTakesNames = dos.mayWrite(target.folder) == 0;
+    int folderFault = errno;
+    // A new file is made in the folder; an existing one whose folder takes
+    // no names is written in place (see saveConfiguration).
+    if (!target.exists) {
+        if (folderTakesNames) return 0;
+        errno = folderFault;
+        return -1;
+    }
+    if (folderTakesNames || stateFolderUsable()) return 0;
+    errno = NoJournalHome;
+    return -1;
+}
 
 void assembleConfigurationImage(const HostConfig& host, const MenuEntry* menus, const BoardEntry* boards,
                                 const BoardIoConfig& boardIo, char* image) {

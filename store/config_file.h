@@ -37,6 +37,16 @@ struct SaveOutcome {
 int16_t saveConfiguration(const char* fileName, const HostConfig& host, const MenuEntry* menus,
                           const BoardEntry* boards, const BoardIoConfig& boardIo, SaveOutcome& outcome);
 
+// Whether saveConfiguration to `fileName` would pass its own checks now,
+// found without writing anything: an existing file must open for writing
+// (not read-only for this user, not immutable, not on a read-only file
+// system, no untrusted link on the way); a new one needs a folder that
+// takes new files; a file whose folder refuses new files is written in
+// place, and its journal then needs a usable state folder. 0, or -1 with
+// errno the cause as file_fault.h gives it (NoJournalHome for the last).
+// A full disk and the faults of the write itself are left to the save.
+int16_t checkSaveable(const char* fileName);
+
 // Fills the records from `fileName`, opened for reading only and without
 // waiting; anything but a regular file is refused. A short file is no
 // error: what it does not cover keeps its contents, and a record that its

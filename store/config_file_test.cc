@@ -1,6 +1,9 @@
 #include "store/config_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +21,7 @@
 #include "store/file_names.h"
 #include "store/run_record.h"
 #include "store/temporary_files.h"
+#include "testing/closed_folder_dos.h"
 #include "testing/fake_dos.h"
 #include "testing/odd_files.h"
 #include "testing/forwarding_dos.h"
@@ -396,6 +402,92 @@ TEST(ConfigFileOnDisk, RefusesAFileThatMayNotBeWritten) {
     ::chmod("ORBIT.CNF", 0444);
     EXPECT_EQ(Records(20).save(), -1);
     EXPECT_EQ(scratch.readFile("ORBIT.CNF"), "keep me");
+}
+
+// Makes a file immutable for the life of this object, where the superuser
+// runs the test on a file system that has the flag.
+struct ImmutableFile {
+    explicit ImmutableFile(const char* name) : name(name) { made = setFlag(true); }
+    ~ImmutableFile() {
+        if (made) setFlag(false);
+    }
+    bool setFlag(bool on) const {
+        int fd = ::open(name, O_RDONLY);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(fd);
+        return done;
+    }
+    const char* name;
+    bool made = false;
+};
+
+// The look before a save says what the save would meet, without writing:
+// in each case the save that follows fails exactly when the look said so,
+// for the same cause, and the look left the folder as it was.
+TEST(ConfigFileOnDisk, TheLookBeforeASaveAgreesWithTheSave) {
+    enum class Folder { Open, Closed };
+    const struct {
+        const char* what;
+        Folder folder;
+        const char* make;   // "file", "folder", "link into nothing", "immutable" or "" (none)
+        bool stateHome;     // a state folder can be had (not made yet)
+        int cause;          // 0: saveable
+    } cases[] = {
+        {"no file yet", Folder::Open, "", true, 0},
+        {"a file", Folder::Open, "file", true, 0},
+        {"a link into a missing folder", Folder::Open, "link into nothing", true, ENOENT},
+        {"a folder", Folder::Open, "folder", true, EISDIR},
+        {"an immutable file", Folder::Open, "immutable", true, EPERM},
+        {"no file in a closed folder", Folder::Closed, "", true, EACCES},
+        {"a file in a closed folder: in place", Folder::Closed, "file", true, 0},
+        {"in place without a home for its journal", Folder::Closed, "file", false, NoJournalHome},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory scratch;
+        std::string make = c.make;
+        if (make == "file" || make == "immutable") scratch.writeFile("ORBIT.CNF", Records(30).image());
+        if (make == "folder") std::filesystem::create_directory("ORBIT.CNF");
+        if (make == "link into nothing") std::filesystem::create_symlink("missing/ORBIT.CNF", "ORBIT.CNF");
+        std::unique_ptr<ImmutableFile> immutable;
+        if (make == "immutable") {
+            immutable = std::make_unique<ImmutableFile>("ORBIT.CNF");
+            if (!immutable->made) {
+                std::cout << "skipped: no immutable file can be made here\n";
+                continue;
+            }
+        }
+        // The state folder lies outside the closed folder, as a home does.
+        const std::string home = scratch.path + "-home";
+        const std::string state = home + "/state";
+        if (c.stateHome) ::setenv("XDG_STATE_HOME", state.c_str(), 1);
+        else ::setenv("XDG_STATE_HOME", "", 1);
+        std::string userHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
+        if (!c.stateHome) ::setenv("HOME", "", 1);
+        ClosedFolderDos closed(dosServices());
+        std::unique_ptr<ScopedDosServices> scope;
+        if (c.folder == Folder::Closed) scope = std::make_unique<ScopedDosServices>(closed);
+
+        std::vector<std::string> before = folderNames();
+        errno = 0;
+        int16_t looked = checkSaveable("ORBIT.CNF");
+        int cause = looked == 0 ? 0 : errno;
+        EXPECT_EQ(cause, c.cause);
+        EXPECT_EQ(folderNames(), before);
+        EXPECT_FALSE(std::filesystem::exists(home));  // the state folder is not made by a look
+        Records saved(31);
+        EXPECT_EQ(saved.save(), looked);
+        EXPECT_EQ(saved.fault, cause);
+
+        scope.reset();
+        ::setenv("HOME", userHome.c_str(), 1);
+        ::unsetenv("XDG_STATE_HOME");
+        std::filesystem::remove_all(home);
+    }
 }
 
 TEST(FileNames, BackupAndLockNamesFollowTheExtensionsCase) {

@@ -70,7 +70,9 @@ struct DosServices {
     virtual int16_t pathOfHandle(int16_t handle, char* path, size_t size) = 0;
     // The folder for this user's private files of ours (the journals of
     // saves in place), made private to the user when missing and `make`.
-    // 0, or -1 (ENOENT: none, or the user has no usable home).
+    // 0, or -1 (ENOENT: none, or the user has no usable home). Its name goes
+    // to `path` whenever one can be named, also with -1 for a folder that
+    // is not made yet; else `path` is left as it was.
     virtual int16_t stateFolder(char* path, size_t size, bool make) = 0;
     // A number that no other run is likely to draw: for names of our own.
     virtual uint64_t randomNumber() = 0;
@@ -115,6 +117,14 @@ struct DosServices {
         (void)handle;
         return 0;
     }
+    // Whether this user may write `name` (a folder: make and remove names
+    // in it), as the system's access check tells it, without writing. 0, or
+    // -1 (EACCES; EPERM for an immutable file or folder; EROFS; ENOENT).
+    // Services without a permission model say 0: the write finds out.
+    virtual int16_t mayWrite(const char* name) {
+        (void)name;
+        return 0;
+    }
     // The names in `folder` ("." and ".." left out). 0, or -1.
     virtual int16_t listFolder(const char* folder, std::vector<std::string>& names) = 0;
     // The permission bits of a newly created file (0666 less the umask).
@@ -125,6 +135,30 @@ struct DosServices {
     // The current directory as DOS shows it ("Z:\home\bbs"), in CP932, or
     // the empty text when it cannot be given in `size` - 1 bytes.
     virtual void currentDirectory(char* buffer, size_t size) = 0;
+
+    // Folders, asked for by the start of a program and by the drive map; a
+    // stand-in without folders fails them (ENOSYS).
+
+    // The current directory as the system names it (getcwd). 0, or -1.
+    virtual int16_t workingFolder(std::string& path) {
+        (void)path;
+        return unsupported();
+    }
+    // Makes `folder` the current directory (chdir). 0, or -1.
+    virtual int16_t changeFolder(const char* folder) {
+        (void)folder;
+        return unsupported();
+    }
+    // The absolute path of `name` with every symbolic link, "." and ".."
+    // resolved (realpath). 0, or -1.
+    virtual int16_t canonicalPath(const char* name, std::string& path) {
+        (void)name;
+        (void)path;
+        return unsupported();
+    }
+
+protected:
+    static int16_t unsupported();
 };
 
 // The services in force.

@@ -155,6 +155,7 @@ struct PosixDos final : DosServices {
         else return failWith(ENOENT);
         std::string folder = base + "/orbit";
         if (folder.size() >= size) return failWith(ENAMETOOLONG);
+        std::memcpy(path, folder.c_str(), folder.size() + 1);
         // Every missing folder on the way is made private to the user.
         for (size_t at = 1; at <= folder.size(); ++at) {
             if (at != folder.size() && folder[at] != '/') continue;
@@ -164,8 +165,15 @@ struct PosixDos final : DosServices {
         struct stat st;
         if (::lstat(folder.c_str(), &st) != 0) return -1;
         if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid() || (st.st_mode & 077) != 0) return failWith(EACCES);
-        std::memcpy(path, folder.c_str(), folder.size() + 1);
         return 0;
+    }
+
+    int16_t mayWrite(const char* name) override {
+        struct stat st;
+        if (::stat(name, &st) != 0) return -1;
+        // The effective ids decide, as they decide the write itself.
+        int wanted = S_ISDIR(st.st_mode) ? W_OK | X_OK : W_OK;
+        return ::faccessat(AT_FDCWD, name, wanted, AT_EACCESS) == 0 ? 0 : -1;
     }
 
     uint64_t randomNumber() override {
@@ -330,6 +338,24 @@ struct PosixDos final : DosServices {
         std::memcpy(buffer, out.data(), length);
         buffer[length] = '\0';
     }
+
+    int16_t workingFolder(std::string& path) override {
+        char* cwd = ::getcwd(nullptr, 0);
+        if (cwd == nullptr) return -1;
+        path = cwd;
+        std::free(cwd);
+        return 0;
+    }
+
+    int16_t changeFolder(const char* folder) override { return ::chdir(folder) == 0 ? 0 : -1; }
+
+    int16_t canonicalPath(const char* name, std::string& path) override {
+        char* resolved = ::realpath(name, nullptr);
+        if (resolved == nullptr) return -1;
+        path = resolved;
+        std::free(resolved);
+        return 0;
+    }
 };
 
 PosixDos posixDos;
@@ -338,6 +364,8 @@ DosServices* current = &posixDos;
 }  // namespace
 
 DosServices& dosServices() { return *current; }
+
+int16_t DosServices::unsupported() { return failWith(ENOSYS); }
 
 ScopedDosServices::ScopedDosServices(DosServices& services) : previous(current) {
     current = &services;

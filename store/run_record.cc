@@ -12,6 +12,7 @@ namespace {
 int16_t recordHandle = NoHandle;
 long recordId = 0;
 bool lengthKnown = false;  // whether `recordLength` is the lock file's length
+int lostAt = 0;            // while it is not: why the record could not be written
 int64_t recordLength = 0;
 std::vector<PendingEntry> pending;
 
@@ -61,11 +62,15 @@ int16_t writeAll(const std::string& text, int64_t offset = -1) {
 int16_t append(const std::string& entry, bool durable) {
     if (recordHandle == NoHandle) return 0;
     DosServices& dos = dosServices();
-    if (!lengthKnown) return -1;
+    if (!lengthKnown) {
+        errno = lostAt;  // every entry fails for the cause that lost the record
+        return -1;
+    }
     if (writeAll(entry, recordLength) != 0) {
         int error = errno;
         // Cut back to the whole entries, if that can be done.
         lengthKnown = dos.seekFile(recordHandle, recordLength) == 0 && writeBlock(recordHandle, nullptr, 0) == 0;
+        lostAt = error;
         errno = error;
         return -1;
     }
@@ -151,8 +156,10 @@ int16_t attachRecord(int16_t lockHandle, long processId) {
     char line[32];
     int length = std::snprintf(line, sizeof line, "%ld\n", processId);
     if (dos.seekFile(recordHandle, 0) != 0 || writeAll(std::string(line, static_cast<size_t>(length))) != 0 ||
-        writeBlock(recordHandle, nullptr, 0) != 0)
+        writeBlock(recordHandle, nullptr, 0) != 0) {
+        lostAt = errno;
         return -1;
+    }
     lengthKnown = true;
     recordLength = length;
     return 0;

@@ -1,5 +1,7 @@
 #include "terminal/key_decoder.h"
 
+#include <algorithm>
+
 #include "console/key_codes.h"
 #include "text/utf8.h"
 
@@ -10,6 +12,12 @@ constexpr unsigned char Delete = 0x7F;
 constexpr unsigned char Interrupt = 0x03;  // Ctrl-C
 constexpr unsigned char CarriageReturn = 0x0D;
 constexpr unsigned char LineFeed = 0x0A;
+constexpr unsigned char ControlK = 0x0B;  // the PC-98's Up
+constexpr unsigned char ControlL = 0x0C;  // the PC-98's Right
+// ESC [ 200 ~ begins a bracketed paste, ESC [ 201 ~ ends it.
+constexpr int PasteBegins = 200;
+constexpr int16_t PasteStart = -1;  // the key of ESC [ 200 ~, taken by the decoder
+constexpr const char* PasteEnd = "\x1b[201~";
 // Longer than any key sequence worth decoding; a longer one is dropped up
 // to its final byte.
 constexpr size_t MaxKeySequence = 32;
@@ -24,9 +32,11 @@ void emit(KeyDecoder& decoder, int16_t code) { decoder.codes.push_back(code); }
 int16_t keyOfNumber(int number) {
     switch (number) {
         case 1: case 7: return KeyHome;
+        case 3: return KeyDelete;
         case 4: case 8: return KeyEnd;
         case 5: return KeyPageUp;
         case 6: return KeyPageDown;
+        case PasteBegins: return PasteStart;
         default: return 0;
     }
 }
@@ -39,7 +49,7 @@ int16_t keyOfSequence(const std::string& held, size_t final) {
         case 'A': return KeyUp;
         case 'B': return KeyDown;
         case 'C': return KeyRight;
-        case 'D': return KeyBackspace;
+        case 'D': return KeyLeft;
         case 'H': return KeyHome;
         case 'F': return KeyEnd;
         case '~': {
@@ -79,7 +89,8 @@ bool decideEscape(KeyDecoder& decoder, bool quiet) {
             }
             if (isFinalByte(byte)) {
                 int16_t key = keyOfSequence(held, i);
-                if (key != 0) emit(decoder, key);
+                if (key == PasteStart) decoder.pasting = true;
+                else if (key != 0) emit(decoder, key);
                 held.erase(0, i + 1);
                 return true;
             }
@@ -147,6 +158,8 @@ void decideSingle(KeyDecoder& decoder, unsigned char byte, bool afterReturn) {
         case LineFeed:
             if (!afterReturn) emit(decoder, KeyReturn);
             break;
+        case ControlK: emit(decoder, KeyControlK); break;
+        case ControlL: emit(decoder, KeyRedraw); break;
         default: emit(decoder, static_cast<int16_t>(byte)); break;
     }
 }
@@ -203,24 +216,73 @@ bool dropsWithSequence(KeyDecoder& decoder, unsigned char byte) {
     return isFinalByte(byte);
 }
 
+// The paste's bytes as CP932, character by character: one without a CP932
+// form is left out and counted as refused, a byte that begins no
+// character is dropped.
+void finishPaste(KeyDecoder& decoder) {
+    decoder.pasting = false;
+    std::string& bytes = decoder.pasteBytes;
+    std::string text;
+    if (!decoder.utf8) {
+        text = bytes;
+    } else {
+        for (size_t at = 0; at < bytes.size();) {
+            size_t length = utf8Length(static_cast<unsigned char>(bytes[at]));
+            if (length == 0 || at + length > bytes.size()) {
+                ++at;
+                continue;
+            }
+            std::string converted;
+            if (length == 1) text += bytes[at];
+            else if (convertText(decoder.toCp932, bytes.data() + at, length, converted, MissingCharacter::Refuse))
+                text += converted;
+            else
+                ++decoder.refused;
+            at += length;
+        }
+    }
+    bytes.clear();
+    decoder.pasted.push_back(text);
+    emit(decoder, KeyPaste);
+}
+
+// Takes one byte of a paste, until the sequence that ends it.
+void takePasteByte(KeyDecoder& decoder, char byte) {
+    if (static_cast<unsigned char>(byte) == Interrupt) decoder.breakTyped = true;
+    std::string& bytes = decoder.pasteBytes;
+    static const size_t endLength = std::char_traits<char>::length(PasteEnd);
+    bytes += byte;
+    if (bytes.size() >= endLength && bytes.compare(bytes.size() - endLength, endLength, PasteEnd) == 0) {
+        bytes.resize(std::min(bytes.size() - endLength, PasteLimit));
+        finishPaste(decoder);
+        return;
+    }
+    // Beyond the limit only the end is looked for.
+    if (bytes.size() > PasteLimit + endLength) bytes.erase(PasteLimit, 1);
+}
+
 }  // namespace
 
 int16_t openKeyDecoder(KeyDecoder& decoder, const TerminalCaps& caps, const char* encoding) {
     decoder.keys[0] = {caps.keyUp, KeyUp};
     decoder.keys[1] = {caps.keyDown, KeyDown};
     decoder.keys[2] = {caps.keyRight, KeyRight};
-    decoder.keys[3] = {caps.keyLeft, KeyBackspace};
+    decoder.keys[3] = {caps.keyLeft, KeyLeft};
     decoder.keys[4] = {caps.keyBackspace, KeyBackspace};
     decoder.keys[5] = {caps.keyHome, KeyHome};
     decoder.keys[6] = {caps.keyEnd, KeyEnd};
     decoder.keys[7] = {caps.keyPageUp, KeyPageUp};
     decoder.keys[8] = {caps.keyPageDown, KeyPageDown};
+    decoder.keys[9] = {caps.keyDelete, KeyDelete};
     decoder.held.clear();
     decoder.codes.clear();
     decoder.afterReturn = false;
     decoder.droppingSequence = false;
     decoder.breakTyped = false;
     decoder.refused = 0;
+    decoder.pasting = false;
+    decoder.pasteBytes.clear();
+    decoder.pasted.clear();
     if (openConverter(decoder.toCp932, "CP932", encoding) != 0) return -1;
     decoder.utf8 = !decoder.toCp932.identity;
     return 0;
@@ -230,6 +292,10 @@ void closeKeyDecoder(KeyDecoder& decoder) { closeConverter(decoder.toCp932); }
 
 void feedKeyBytes(KeyDecoder& decoder, const char* bytes, size_t count) {
     for (size_t i = 0; i < count; ++i) {
+        if (decoder.pasting) {
+            takePasteByte(decoder, bytes[i]);
+            continue;
+        }
         if (decoder.droppingSequence && dropsWithSequence(decoder, static_cast<unsigned char>(bytes[i])))
             continue;
         decoder.held += bytes[i];
@@ -255,4 +321,11 @@ int16_t takeKeyCode(KeyDecoder& decoder) {
     int16_t code = decoder.codes.front();
     decoder.codes.erase(decoder.codes.begin());
     return code;
+}
+
+std::string takePaste(KeyDecoder& decoder) {
+    if (decoder.pasted.empty()) return {};
+    std::string text = std::move(decoder.pasted.front());
+    decoder.pasted.erase(decoder.pasted.begin());
+    return text;
 }

@@ -9,7 +9,13 @@
 // Return; another LF is the Down key when terminfo says the terminal sends
 // LF for Down (kcud1), else the Return of a terminal that ends lines with LF.
 // NUL is dropped (it would begin a two-code key), Ctrl-C is the break key.
-// Home, End, PageUp and PageDown become the terminal keys of key_codes.h;
+// Home, End, PageUp, PageDown, Left and Delete become the terminal keys of
+// key_codes.h, and so do the typed Ctrl-K and Ctrl-L, whose bytes are the
+// PC-98's Up and Right (KeyControlK, KeyRedraw). A bracketed paste (ESC [
+// 200 ~ to ESC [ 201 ~) is taken whole, its bytes never read as keys (a
+// Ctrl-C among them still breaks off): it becomes KeyPaste, its text
+// (CP932) waiting in `pasted`; characters without a CP932 form are left
+// out and told as refused;
 // Alt with a character (Escape and the character at once) is ignored whole,
 // so that it cannot cancel a field as a lone Escape would. A sequence longer
 // than any key (32 bytes) is dropped up to and including its final byte
@@ -31,8 +37,11 @@ struct KeyString {
     int16_t code;       // the PC-98 key code or terminal key it stands for
 };
 
-// Keys whose strings terminfo gives: arrows, Backspace, Home, End, PageUp, PageDown.
-constexpr size_t TerminfoKeys = 9;
+// Keys whose strings terminfo gives: arrows, Backspace, Home, End, PageUp,
+// PageDown, Delete.
+constexpr size_t TerminfoKeys = 10;
+// The most of a paste that is kept; the rest is dropped.
+constexpr size_t PasteLimit = 1 << 20;
 
 struct KeyDecoder {
     KeyString keys[TerminfoKeys];
@@ -44,6 +53,9 @@ struct KeyDecoder {
     bool droppingSequence = false;  // the rest of an over-long sequence is being dropped
     bool breakTyped = false;    // Ctrl-C came
     int refused = 0;            // typed characters without a CP932 form, not yet told
+    bool pasting = false;       // the bytes of a bracketed paste are coming
+    std::string pasteBytes;     // what came of it so far, as the terminal sent it
+    std::vector<std::string> pasted;  // texts of the pastes decoded, one per KeyPaste
 };
 
 // Prepares `decoder` for a terminal with `caps` whose encoding is the iconv
@@ -66,3 +78,6 @@ bool keyBytesHeld(const KeyDecoder& decoder);
 // key code or a terminal key.
 bool keyCodeReady(const KeyDecoder& decoder);
 int16_t takeKeyCode(KeyDecoder& decoder);
+
+// The text of the paste that the KeyPaste taken last stands for, once.
+std::string takePaste(KeyDecoder& decoder);

@@ -44,10 +44,12 @@ void putCells(Pc98Screen& screen, const char* bytes, int width) {
     cell[0].bytes[1] = width == 2 ? bytes[1] : '\0';
     cell[0].kind = width == 2 ? CellKind::WideLead : CellKind::Single;
     cell[0].attribute = screen.attribute;
+    cell[0].underline = screen.underline;
     if (width == 2) {
         cell[1].bytes[0] = '\0';
         cell[1].kind = CellKind::WideTrail;
         cell[1].attribute = screen.attribute;
+        cell[1].underline = screen.underline;
     }
     screen.column += width;
 }
@@ -91,10 +93,20 @@ void runSequence(Pc98Screen& screen, const std::string& parameters, char final) 
             for (int r = screen.row + 1; r < Pc98Rows; ++r) clearRow(screen, r, 0);
         }
     } else if (final == 'm') {
-        if (parameters.empty() || parameters == "0") screen.attribute = Pc98Attribute::Normal;
-        else if (parameters == "42" || parameters == "7;32") screen.attribute = Pc98Attribute::Green;
+        if (parameters.empty() || parameters == "0") {
+            screen.attribute = Pc98Attribute::Normal;
+            screen.underline = false;
+        } else if (parameters == "4") {
+            screen.underline = true;
+        } else if (parameters == "42" || parameters == "7;32") screen.attribute = Pc98Attribute::Green;
         else if (parameters == "47") screen.attribute = Pc98Attribute::White;
         else if (parameters == "31") screen.attribute = Pc98Attribute::Red;
+    } else if (final == 's' && parameters.empty()) {
+        screen.savedRow = screen.row;
+        screen.savedColumn = screen.column;
+    } else if (final == 'u' && parameters.empty()) {
+        screen.row = screen.savedRow;
+        screen.column = screen.savedColumn;
     } else if (parameters == ">5") {
         if (final == 'h') screen.cursorVisible = false;
         else if (final == 'l') screen.cursorVisible = true;

@@ -23,19 +23,23 @@ struct Pc98Cell {
     char bytes[2] = {' ', '\0'};
     CellKind kind = CellKind::Single;
     Pc98Attribute attribute = Pc98Attribute::Normal;
+    bool underline = false;  // "\x1b[4m": the mark of a changed value, with any attribute
 };
 
 inline bool operator==(const Pc98Cell& a, const Pc98Cell& b) {
-    return a.kind == b.kind && a.attribute == b.attribute && a.bytes[0] == b.bytes[0] &&
-           (a.kind != CellKind::WideLead || a.bytes[1] == b.bytes[1]);
+    return a.kind == b.kind && a.attribute == b.attribute && a.underline == b.underline &&
+           a.bytes[0] == b.bytes[0] && (a.kind != CellKind::WideLead || a.bytes[1] == b.bytes[1]);
 }
 
 struct Pc98Screen {
     Pc98Cell cells[Pc98Rows][Pc98Columns];
     int row = 0;                 // cursor, 0-based
     int column = 0;              // cursor, 0-based; 80 after the last column
+    int savedRow = 0;            // where "\x1b[s" saved the cursor, "\x1b[u" puts it back
+    int savedColumn = 0;
     bool cursorVisible = true;   // "\x1b[>5l" shows, "\x1b[>5h" hides
     Pc98Attribute attribute = Pc98Attribute::Normal;
+    bool underline = false;      // until "\x1b[0m"
     std::string sequence;        // an escape sequence still arriving
     int pendingLead = -1;        // a lead byte waiting for its trail byte
     int bells = 0;               // BEL bytes written since the last render

@@ -92,7 +92,7 @@ std::string cursorMove(const ScreenRenderer& renderer, OutputTranslator& transla
         bool rewritable = renderer.attributeKnown && line[renderer.column].kind != CellKind::WideTrail &&
                           line[column].kind != CellKind::WideTrail;
         for (int c = renderer.column; rewritable && c < column; ++c)
-            rewritable = line[c].attribute == renderer.attribute;
+            rewritable = line[c].attribute == renderer.attribute && line[c].underline == renderer.underline;
         if (rewritable) {
             std::string text;
             appendCells(line, renderer.column, column, translator, text);
@@ -120,13 +120,24 @@ const std::string& attributeText(const TerminalCaps& caps, Pc98Attribute attribu
     return caps.normal;
 }
 
-void setAttribute(ScreenRenderer& renderer, const TerminalCaps& caps, Pc98Attribute attribute,
-                  std::string& out) {
-    if (renderer.attributeKnown && renderer.attribute == attribute) return;
+// How a cell is drawn: its attribute and whether it is underlined.
+struct Look {
+    Pc98Attribute attribute = Pc98Attribute::Normal;
+    bool underline = false;
+};
+bool operator==(const Look& a, const Look& b) { return a.attribute == b.attribute && a.underline == b.underline; }
+Look lookOf(const Pc98Cell& cell) { return {cell.attribute, cell.underline}; }
+
+void setAttribute(ScreenRenderer& renderer, const TerminalCaps& caps, Look look, std::string& out) {
+    if (renderer.attributeKnown && renderer.attribute == look.attribute && renderer.underline == look.underline)
+        return;
     // Attributes add up on a terminal: back to normal before another.
-    if (!renderer.attributeKnown || renderer.attribute != Pc98Attribute::Normal) out += caps.normal;
-    if (attribute != Pc98Attribute::Normal) out += attributeText(caps, attribute);
-    renderer.attribute = attribute;
+    if (!renderer.attributeKnown || renderer.attribute != Pc98Attribute::Normal || renderer.underline)
+        out += caps.normal;
+    if (look.attribute != Pc98Attribute::Normal) out += attributeText(caps, look.attribute);
+    if (look.underline) out += caps.underline;
+    renderer.attribute = look.attribute;
+    renderer.underline = look.underline;
     renderer.attributeKnown = true;
 }
 
@@ -193,7 +204,7 @@ bool scrollRegion(ScreenRenderer& renderer, const TerminalCaps& caps, int top, i
         return false;
     }
     // The new lines take the background in force: normal first.
-    setAttribute(renderer, caps, Pc98Attribute::Normal, out);
+    setAttribute(renderer, caps, Look{}, out);
     out += text;
     if (shift > 0) {
         for (int r = top; r <= bottom; ++r)
@@ -213,7 +224,7 @@ struct Span {
     int row;
     int first;
     int last;  // one past the end
-    Pc98Attribute attribute;
+    Look look;
 };
 
 // Draws every cell that differs, spans in the attribute in force first.
@@ -242,10 +253,9 @@ void drawDifferences(ScreenRenderer& renderer, const Pc98Screen& screen,
                 ++c;
                 continue;
             }
-            Span span{r, c, c + 1, want[c].attribute};
+            Span span{r, c, c + 1, lookOf(want[c])};
             while (span.last < Pc98Columns && dirty[span.last] &&
-                   (want[span.last].attribute == span.attribute ||
-                    want[span.last].kind == CellKind::WideTrail))
+                   (lookOf(want[span.last]) == span.look || want[span.last].kind == CellKind::WideTrail))
                 ++span.last;
             spans.push_back(span);
             c = span.last;
@@ -254,17 +264,17 @@ void drawDifferences(ScreenRenderer& renderer, const Pc98Screen& screen,
     if (spans.empty()) return;
 
     // Passes by attribute: the one in force, then each other in order of use.
-    std::vector<Pc98Attribute> order;
-    if (renderer.attributeKnown) order.push_back(renderer.attribute);
+    std::vector<Look> order;
+    if (renderer.attributeKnown) order.push_back({renderer.attribute, renderer.underline});
     for (const Span& span : spans) {
         bool seen = false;
-        for (Pc98Attribute a : order) seen = seen || a == span.attribute;
-        if (!seen) order.push_back(span.attribute);
+        for (const Look& look : order) seen = seen || look == span.look;
+        if (!seen) order.push_back(span.look);
     }
     const std::string& eraseLineEnd = translator.caps.eraseLineEnd;
-    for (Pc98Attribute attribute : order) {
+    for (const Look& look : order) {
         for (const Span& span : spans) {
-            if (span.attribute != attribute) continue;
+            if (!(span.look == look)) continue;
             const Pc98Cell* want = screen.cells[span.row];
             Pc98Cell* have = renderer.shown[span.row];
             // A span that an erase of its line's end has already drawn.
@@ -275,12 +285,11 @@ void drawDifferences(ScreenRenderer& renderer, const Pc98Screen& screen,
             // than writing them.
             int blankFrom = Pc98Columns;
             while (blankFrom > span.first && want[blankFrom - 1] == Pc98Cell{}) --blankFrom;
-            bool erase = attribute == Pc98Attribute::Normal && blankFrom == span.first &&
-                         !eraseLineEnd.empty() &&
+            bool erase = look == Look{} && blankFrom == span.first && !eraseLineEnd.empty() &&
                          eraseLineEnd.size() < static_cast<size_t>(span.last - span.first);
             if (renderer.row != span.row || renderer.column != span.first)
                 out += cursorMove(renderer, translator, span.row, span.first);
-            setAttribute(renderer, translator.caps, attribute, out);
+            setAttribute(renderer, translator.caps, look, out);
             if (erase) {
                 out += eraseLineEnd;
                 for (int c = span.first; c < Pc98Columns; ++c) have[c] = Pc98Cell{};
@@ -302,7 +311,7 @@ void drawDifferences(ScreenRenderer& renderer, const Pc98Screen& screen,
 // Clears the terminal in normal attributes, so that it is blank.
 void clearTerminal(ScreenRenderer& renderer, const TerminalCaps& caps, std::string& out) {
     renderer.attributeKnown = false;
-    setAttribute(renderer, caps, Pc98Attribute::Normal, out);
+    setAttribute(renderer, caps, Look{}, out);
     out += caps.clearScreen;
     for (auto& row : renderer.shown)
         for (Pc98Cell& cell : row) cell = Pc98Cell{};

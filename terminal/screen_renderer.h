@@ -15,6 +15,7 @@ struct ScreenRenderer {
     int row = -1;                  // the terminal's cursor; -1: not known
     int column = -1;
     Pc98Attribute attribute = Pc98Attribute::Normal;  // in force on the terminal
+    bool underline = false;                           // and the underline with it
     bool attributeKnown = false;
     int cursorShown = -1;          // the terminal's cursor shown (1), hidden (0), not known (-1)
     int rows = Pc98Rows;           // rows of the model shown: 24 on a 24-row terminal

@@ -30,7 +30,8 @@ std::string modelScreen(const Pc98Screen& screen, int rows, OutputTranslator& tr
         for (const Pc98Cell& cell : screen.cells[r]) {
             if (cell.kind == CellKind::WideLead) appendTerminalCharacter(translator, cell.bytes, 2, text);
             else if (cell.kind == CellKind::Single) appendTerminalCharacter(translator, cell.bytes, 1, text);
-            attributes += "ngwr"[static_cast<int>(cell.attribute)];
+            char letter = "ngwr"[static_cast<int>(cell.attribute)];
+            attributes += cell.underline ? static_cast<char>(letter - 'a' + 'A') : letter;
         }
         out += text + "\n" + attributes + "\n";
     }
@@ -154,6 +155,9 @@ TEST_F(RendererTest, ScreensOfTheWidgetsAreShownExactly) {
     steps.push_back(step(listPage(1, 1)));   // and back down
     steps.push_back(step(listPage(4, 4)));   // three lines
     steps.push_back(step(listPage(21, 21))); // a page turn
+    // The marks of changed values: underlined, in a value column and on
+    // the highlighted line of a list.
+    steps.push_back(step(moveTo(6, 41) + "[\x1b[4mD:\\BBS\x1b[0m]" + moveTo(7, 6) + "\x1b[42m\x1b[4m雑談\x1b[0m"));
     steps.push_back(step("\x1b[2J"));
     checkOnEmulator(steps);
 }
@@ -182,7 +186,7 @@ TEST_F(RendererTest, RandomWritesEndAsTheModelOnEveryTerminal) {
         std::mt19937 random(static_cast<unsigned>(rows) + terminal.name[0]);
         const std::vector<std::string> pieces = {
             "\x1b[0m", "\x1b[42m", "\x1b[31m", "\x1b[47m", "\x1b[7;32m", "\x1b[0J", "\x1b[>5h", "\x1b[>5l",
-            "\r\n",    "設定",    "ｱｲｳ",     "×─",     "ab c",     "[  ０]", "         ", "\x08"};
+            "\r\n",    "設定",    "ｱｲｳ",     "×─",     "ab c",     "[  ０]", "         ", "\x08", "\x1b[4m"};
         std::vector<Step> steps;
         int top = 1;
         for (int i = 0; i < 150; ++i) {

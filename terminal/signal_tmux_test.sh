@@ -83,7 +83,7 @@ start_run "ulimit -f 0 && exec '$setup_program'"
 if wait_row 3 "$MainTitle"; then
     tmx send-keys -t run Escape; wait_row 3 "    設定を終了しますか？"
     tmx send-keys -t run 1 Enter; wait_row 3 "    設定を保存します."
-    tmx send-keys -t run 1 Enter; wait_row 25 "    設定を保存できませんでした."
+    tmx send-keys -t run 1 Enter; wait_row 25 "    設定を保存できませんでした(ファイルの大きさの上限を超えます)."
     tmx send-keys -t run C-c
     wait_end "setup, ulimit -f 0" && [ "$status" = 130 ] || fail "setup, ulimit -f 0: status $status, wanted 130"
     check_terminal "setup, ulimit -f 0"

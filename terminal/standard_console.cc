@@ -32,7 +32,7 @@ TerminalConsole terminal(STDIN_FILENO, STDOUT_FILENO);
 std::unique_ptr<ScopedConsoleDevice> inForce;
 // Whether the terminal shows our screen (and is to be left tidy at the end),
 // and whether it did in this run (a line after it is then for the user).
-bool screenOnTerminal = false;
+bool terminalShowsScreen = false;
 bool screenWasShown = false;
 
 // Waits a little for a signal (a resize) without taking keys.
@@ -68,6 +68,7 @@ struct PipedKeysConsole final : ConsoleDevice {
     void flush() override { terminal.flush(); }
     void setKeyLine(const char* hint) override { terminal.setKeyLine(hint); }
     int16_t shownRows() const override { return terminal.shownRows(); }
+    bool screenOnTerminal() const override { return terminal.screenOnTerminal(); }
 };
 PipedKeysConsole pipedKeys;
 
@@ -140,9 +141,9 @@ int16_t startFullScreen(bool keysFromTerminal) {
         terminal.renderer.lineFeedMovesDown =
             ::tcgetattr(STDOUT_FILENO, &modes) == 0 && (modes.c_oflag & OPOST) == 0;
         // The shell's screen stays as it is behind the alternate screen.
-        terminal.outBuffer += caps.enterAltScreen;
+        terminal.outBuffer += screenTakingText(caps, keysFromTerminal);
     }
-    screenOnTerminal = screen;
+    terminalShowsScreen = screen;
     screenWasShown = screen;
     if (keysFromTerminal)
         inForce = std::make_unique<ScopedConsoleDevice>(terminal);
@@ -183,17 +184,17 @@ void stopConsole() {
     flushConsole();
     terminal.flush();
     // Ended while stopped, the shell's screen is already back.
-    if (screenOnTerminal && !terminalGivenBack()) {
+    if (terminalShowsScreen && !terminalGivenBack()) {
         std::string leaving = screenLeavingText(terminal.translator.caps, terminal.renderer.rows);
         writeAll(STDOUT_FILENO, leaving.data(), leaving.size());
     }
-    screenOnTerminal = false;
+    terminalShowsScreen = false;
     setClosingText(-1, "");  // written just above
     restoreTerminalMode();
 }
 
 void setLineAfterInterruption(const char* cp932Text) {
-    if (!screenOnTerminal) return;
+    if (!terminalShowsScreen) return;
     std::string closing = screenLeavingText(terminal.translator.caps, terminal.renderer.rows);
     size_t screenPart = closing.size();
     closing += terminalText(cp932Text) + "\r\n";
@@ -201,7 +202,7 @@ void setLineAfterInterruption(const char* cp932Text) {
 }
 
 void printLineAfterScreen(const char* cp932Text, const char* verbatim) {
-    if (!screenWasShown || screenOnTerminal) return;
+    if (!screenWasShown || terminalShowsScreen) return;
     std::string line = terminalText(cp932Text) + verbatim + "\n";
     writeAll(STDOUT_FILENO, line.data(), line.size());
 }

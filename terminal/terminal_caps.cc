@@ -93,6 +93,9 @@ TerminalCaps ansiTerminalCaps() {
         .enterAltScreen = "\x1b[?1049h",
         .exitAltScreen = "\x1b[?1049l",
         .audibleBell = "\a",
+        .pasteOn = "\x1b[?2004h",
+        .pasteOff = "\x1b[?2004l",
+        .underline = "\x1b[4m",
         .keyUp = "\x1b[A",
         .keyDown = "\x1b[B",
         .keyRight = "\x1b[C",
@@ -102,6 +105,7 @@ TerminalCaps ansiTerminalCaps() {
         .keyEnd = "\x1b[F",
         .keyPageUp = "\x1b[5~",
         .keyPageDown = "\x1b[6~",
+        .keyDelete = "\x1b[3~",
     };
 }
 
@@ -154,6 +158,14 @@ int16_t loadTerminalCaps(const char* name, int fd, TerminalCaps& caps) {
     loaded.enterAltScreen = plainCapability("smcup");
     loaded.exitAltScreen = plainCapability("rmcup");
     loaded.audibleBell = plainCapability("bel");
+    // Bracketed paste is an extended capability; a terminal whose entry
+    // lacks it gets xterm's private mode, which others ignore.
+    if (!capability("BE").empty()) {
+        loaded.pasteOn = plainCapability("BE");
+        loaded.pasteOff = plainCapability("BD");
+    }
+    loaded.underline = plainCapability("smul");
+    if (loaded.underline.empty()) loaded.underline = plainCapability("bold");
     loaded.keyUp = capability("kcuu1");
     loaded.keyDown = capability("kcud1");
     loaded.keyRight = capability("kcuf1");
@@ -163,6 +175,7 @@ int16_t loadTerminalCaps(const char* name, int fd, TerminalCaps& caps) {
     loaded.keyEnd = capability("kend");
     loaded.keyPageUp = capability("kpp");
     loaded.keyPageDown = capability("knp");
+    loaded.keyDelete = capability("kdch1");
     caps = loaded;
     return 0;
 }

@@ -38,6 +38,9 @@ struct TerminalCaps {
     std::string enterAltScreen;   // smcup
     std::string exitAltScreen;    // rmcup
     std::string audibleBell;      // bel
+    std::string pasteOn;          // BE: pastes come bracketed (ESC [ 200 ~ ... ESC [ 201 ~)
+    std::string pasteOff;         // BD
+    std::string underline;        // smul: the mark of a changed value (bold without it)
     std::string keyUp;            // kcuu1
     std::string keyDown;          // kcud1
     std::string keyRight;         // kcuf1
@@ -47,6 +50,7 @@ struct TerminalCaps {
     std::string keyEnd;           // kend
     std::string keyPageUp;        // kpp
     std::string keyPageDown;      // knp
+    std::string keyDelete;        // kdch1
 };
 
 // Capabilities of an ANSI (VT100-like) terminal with colours, for a terminal

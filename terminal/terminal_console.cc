@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "console/descriptor_output.h"
+#include "console/key_codes.h"
 #include "console/run_signals.h"
 #include "terminal/key_line_overlay.h"
 #include "terminal/terminal_mode.h"
@@ -44,9 +45,13 @@ Wake waitForBytes(int fd, int milliseconds) {
 }  // namespace
 
 std::string screenLeavingText(const TerminalCaps& caps, int rows) {
-    std::string text = caps.normal + caps.showCursor;
+    std::string text = caps.normal + caps.showCursor + caps.pasteOff;
     if (!caps.exitAltScreen.empty()) return text + caps.exitAltScreen;
     return text + formatCursorAddress(caps, rows - 1, 0) + "\r\n";
+}
+
+std::string screenTakingText(const TerminalCaps& caps, bool keys) {
+    return caps.enterAltScreen + (keys ? caps.pasteOn : std::string());
 }
 
 TerminalConsole::~TerminalConsole() {
@@ -86,14 +91,16 @@ void TerminalConsole::gatherKeys() {
         char bytes[ReadChunk];
         size_t got = readInput(bytes, sizeof bytes);
         if (got == 0) continue;
-        // Ctrl-Z stops the program between the keys before and after it.
+        // Ctrl-Z stops the program between the keys before and after it,
+        // unless it is a byte of a paste.
         const char* start = bytes;
         const char* end = bytes + got;
         for (const char* suspendKey; (suspendKey = std::find(start, end, SuspendKey)) != end;
              start = suspendKey + 1) {
             feedKeyBytes(decoder, start, static_cast<size_t>(suspendKey - start));
             if (decoder.breakTyped) throw BreakRequested{};
-            suspend();
+            if (decoder.pasting) feedKeyBytes(decoder, suspendKey, 1);
+            else suspend();
         }
         feedKeyBytes(decoder, start, static_cast<size_t>(end - start));
         throwOnBreak();
@@ -129,7 +136,7 @@ void TerminalConsole::handleScreenEvents() {
     if (resumed) {
         // Stopped from outside (SIGSTOP): the shell may have set its modes.
         if (ownsModes) takeRawModeAgain();
-        if (fullScreen) outBuffer += translator.caps.enterAltScreen;
+        if (fullScreen) outBuffer += screenTakingText(translator.caps, ownsModes);
     }
     if (resumed || resized) fitToTerminal();
 }
@@ -147,7 +154,7 @@ void TerminalConsole::suspend() {
     // terminal stays the shell's.
     if (breakSignalled()) throw BreakRequested{};
     takeRawModeAgain();
-    if (fullScreen) outBuffer += translator.caps.enterAltScreen;
+    if (fullScreen) outBuffer += screenTakingText(translator.caps, ownsModes);
     fitToTerminal();
 }
 
@@ -203,11 +210,49 @@ bool TerminalConsole::keyWaiting() {
     return keyCodeReady(decoder);
 }
 
+namespace {
+
+// A terminal key as the PC-98 console gives it, where the screen is not
+// the terminal's (its bytes go to a pipe): Left as Backspace, Ctrl-K as Up,
+// Ctrl-L as Right, as before the terminal keys had codes of their own. 0
+// for a key without one.
+int16_t pc98KeyOf(int16_t key) {
+    switch (key) {
+        case KeyLeft: return KeyBackspace;
+        case KeyControlK: return KeyUp;
+        case KeyRedraw: return KeyRight;
+        case KeyDelete:
+        case KeyPaste: return 0;
+        default: return key;
+    }
+}
+
+}  // namespace
+
 int16_t TerminalConsole::readTerminalKey() {
-    flush();
-    throwOnBreak();
-    while (!keyCodeReady(decoder)) gatherKeys();
-    return takeKeyCode(decoder);
+    paste.clear();  // a paste not taken by the key before is dropped
+    for (;;) {
+        flush();
+        throwOnBreak();
+        while (!keyCodeReady(decoder)) gatherKeys();
+        int16_t key = takeKeyCode(decoder);
+        if (key == KeyPaste) paste = takePaste(decoder);
+        if (!modelled()) {
+            key = pc98KeyOf(key);
+            if (key == 0) continue;
+            return key;
+        }
+        if (key != KeyRedraw) return key;
+        // Ctrl-L: the terminal shows the screen anew, whatever it holds now.
+        forgetTerminalScreen(renderer);
+        screen.changed = true;
+    }
+}
+
+std::string TerminalConsole::takePastedText() {
+    std::string text;
+    text.swap(paste);
+    return text;
 }
 
 uint8_t TerminalConsole::readKeyCode() {

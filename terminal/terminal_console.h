@@ -26,6 +26,9 @@ struct TerminalConsole final : ConsoleDevice {
     void flush() override;
     void setKeyLine(const char* hint) override;
     int16_t shownRows() const override;
+    bool keysFromTerminal() const override { return input >= 0 && modelled(); }
+    bool screenOnTerminal() const override { return modelled(); }
+    std::string takePastedText() override;
 
     int input;                   // descriptor the keys come from, -1: no keys
     int output;                  // descriptor the screen goes to
@@ -44,6 +47,7 @@ struct TerminalConsole final : ConsoleDevice {
     bool tooSmall = false;       // the terminal is smaller: only the message shows
     std::string keyHint;         // the key line (CP932)
     bool keyHintChanged = false; // not rendered since it was set
+    std::string paste;           // the text of the KeyPaste delivered last, until taken or the next key
 
     // Sleeps in poll() until key bytes or a signal come, without a timeout
     // except while a begun key sequence waits for its rest, and decodes
@@ -72,9 +76,13 @@ struct TerminalConsole final : ConsoleDevice {
 };
 
 // What gives the terminal back to the shell: attributes off, the cursor
-// shown, the alternate screen left (without one: the cursor put on a fresh
-// line below the screen's `rows` rows).
+// shown, pastes no longer bracketed, the alternate screen left (without
+// one: the cursor put on a fresh line below the screen's `rows` rows).
 std::string screenLeavingText(const TerminalCaps& caps, int rows);
+
+// What takes the terminal for the screen: the alternate screen, pastes
+// bracketed (`keys`: the keys are the terminal's).
+std::string screenTakingText(const TerminalCaps& caps, bool keys);
 
 // Prepares `console` for a terminal with `caps` and encoding `encoding`;
 // `sequences` false makes it a text-only console (text converted, escapes

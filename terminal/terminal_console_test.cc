@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "console/key_codes.h"
 #include "console/run_signals.h"
 
 namespace {
@@ -99,6 +100,42 @@ TEST_F(PipeTerminal, TerminalKeysOnlyThroughReadTerminalKey) {
     EXPECT_EQ(console->readKeyCode(), 'x');
     type("y");
     EXPECT_EQ(console->readKeyCode(), 'y');
+}
+
+// Ctrl-L is no key: the whole screen goes to the terminal again (whatever
+// was written over it from outside), and the next key is delivered. A paste
+// is one key whose text is taken once; the next key drops one not taken.
+TEST_F(PipeTerminal, CtrlLDrawsTheScreenAnewAndAPasteIsOneKey) {
+    const char* text = "\x1b[>5h\x1b[2;3HAB";
+    console->write(text, std::string(text).size());
+    type("z");
+    EXPECT_EQ(console->readKeyCode(), 'z');
+    EXPECT_EQ(screenBytes(), "\x1b[m\x1b[H\x1b[2J\x1b[2;3HAB\x1b[?25l");
+    type("\x0cy");
+    EXPECT_EQ(console->readTerminalKey(), 'y');
+    EXPECT_EQ(screenBytes(), "\x1b[m\x1b[H\x1b[2J\x1b[2;3HAB\x1b[?25l");
+    EXPECT_TRUE(console->keysFromTerminal());
+    EXPECT_TRUE(console->screenOnTerminal());
+
+    type("\x1b[200~a\rb\x1b[201~\x1b[200~c\x1b[201~x");
+    EXPECT_EQ(console->readTerminalKey(), KeyPaste);
+    EXPECT_EQ(console->takePastedText(), "a\rb");
+    EXPECT_EQ(console->takePastedText(), "");
+    EXPECT_EQ(console->readTerminalKey(), KeyPaste);
+    EXPECT_EQ(console->readTerminalKey(), 'x');
+    EXPECT_EQ(console->takePastedText(), "");
+}
+
+// Where the screen is not the terminal's, the terminal keys that have PC-98
+// codes give them, as before they had codes of their own.
+TEST_F(PipeTerminal, WithoutTheScreenTheKeysArePc98Codes) {
+    console->translator.passThrough = true;
+    type("\x1b[D\x0b\x0c\x1b[3~\x1b[200~p\x1b[201~q");
+    EXPECT_EQ(console->readTerminalKey(), KeyBackspace);
+    EXPECT_EQ(console->readTerminalKey(), KeyUp);
+    EXPECT_EQ(console->readTerminalKey(), KeyRight);
+    EXPECT_EQ(console->readTerminalKey(), 'q');
+    EXPECT_FALSE(console->keysFromTerminal());
 }
 
 TEST_F(PipeTerminal, ScreenIsDrawnBeforeAKeyWaitAndOnlyChangesFollow) {

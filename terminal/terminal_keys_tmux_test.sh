@@ -43,7 +43,10 @@ MainTitle="    設定する項目を選択して下さい."
 ExitTitle="    設定を終了しますか？"
 BoardTitle="    電子掲示板を選択して下さい."
 MainHint="*移動  0-3 項目  Home End 先頭 末尾  Enter 決定  Esc 終了"
-SaveFailed="    設定を保存できませんでした."
+# Where every save fails (see start_run), setup says so at the start, with
+# the cause, and a failed save names it in convert's words.
+Unsaveable="    ORBIT.CNFに保存できません(ファイルがありません)."
+SaveFailed="    設定を保存できませんでした(ファイルがありません)."
 
 # 80 x 25: the key line names the keys of what is on screen; the first one
 # says that there is no ORBIT.CNF yet.
@@ -60,8 +63,13 @@ keys Escape
 wait_row 3 "$ExitTitle"
 keys 1 Enter
 wait_row 3 "    設定を保存します."
-wait_row_like 25 "1 保存して終了  0 保存せずに終了  Esc 保存せずに終了"
+wait_row_like 25 "1 はい: 保存して終了  0 いいえ: 戻る  Esc 戻る"
+# Escape in the save question goes back to the dialogue, its cursor on
+# "設定を保存して終了"; only "設定を保存せず終了" leaves unsaved.
 keys Escape
+wait_row 3 "$ExitTitle"
+wait_row 10 "    選択番号[  １]"
+keys 2 Enter
 wait_end
 [ "$status" = 0 ] || fail "key line run: status $status"
 [ -z "$(row 25)" ] || fail "key line left on row 25 after the run: '$(row 25)'"
@@ -75,7 +83,7 @@ keys Home
 wait_row 11 "    選択番号[  ０]"
 keys End Enter
 wait_row 3 "$BoardTitle"
-wait_row_like 25 "*移動  *PgUp PgDn 頁  Home End  0-9 番号  / 検索  Enter 決定  Esc 戻る"
+wait_row_like 25 "*移動  *PgUp PgDn 頁  0-9 番号  / 検索  u 戻す  Enter 決定  Esc 戻る"
 keys End
 wait_row 5 "  81 ----<未定義>----"
 wait_row 24 " 100 ----<未定義>----"
@@ -88,7 +96,7 @@ wait_row 5 "  21 ----<未定義>----"
 keys Enter
 wait_row 3 "    電子掲示板設定"
 keys 1 Enter
-wait_row_like 25 "文字を入力  Enter 確定  Esc 取消  BS * 削除"
+wait_row_like 25 "*Home End 移動  BS Del ^U ^K ^W 削除  Enter 確定  Esc 取消"
 # Alt with a letter is ignored whole; it does not cancel the field as
 # Escape does.
 tmx send-keys -t run -l "ab"
@@ -110,6 +118,7 @@ wait_end
 # A note takes the key line's place on row 25 until the next full redraw.
 start_run 80 25 now unsavable
 wait_row 3 "$MainTitle"
+wait_row 25 "$Unsaveable"
 keys Escape
 wait_row 3 "$ExitTitle"
 keys 1 Enter 1 Enter
@@ -137,6 +146,7 @@ wait_end
 start_run 80 24 now unsavable
 wait_row 3 "$MainTitle"
 wait_row 11 "    選択番号[  ０]"
+wait_row 9 "$Unsaveable"
 [ -z "$(row 24)" ] || fail "24 rows: row 24 is '$(row 24)'"
 keys 3 Enter
 wait_row 3 "$BoardTitle"

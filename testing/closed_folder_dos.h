@@ -15,6 +15,17 @@ struct ClosedFolderDos final : ForwardingDos {
         errno = EACCES;
         return NoHandle;
     }
+    // The folder (the current one) takes no names; a file in it is as
+    // writable as it is, and so is every other folder.
+    int16_t mayWrite(const char* name) override {
+        FileStatus asked, current;
+        if (real.fileStatus(name, true, asked) == 0 && real.fileStatus(".", true, current) == 0 &&
+            asked.kind == FileKind::Directory && asked.device == current.device && asked.inode == current.inode) {
+            errno = EACCES;
+            return -1;
+        }
+        return real.mayWrite(name);
+    }
     int16_t openOrCreateFile(const char* name, uint32_t mode) override {
         if (!real.fileExists(name)) {
             errno = EACCES;

@@ -18,6 +18,10 @@ struct FakeConsole final : ConsoleDevice {
     int16_t rows = Pc98ScreenRows;  // rows of the screen the operator sees
     int64_t clock = 0;     // milliseconds; advances only by the pauses below
     std::map<size_t, int64_t> pauses;  // key index -> milliseconds that pass before it
+    bool keysOfTerminal = false;    // stands for the terminal face's keys (keysFromTerminal)
+    bool screenOfTerminal = false;  // stands for a terminal's screen (screenOnTerminal)
+    std::map<size_t, std::string> pastes;  // places in `keys` that hold a paste, and its text
+    std::string paste;            // the text of the paste read last, until taken
 
     explicit FakeConsole(std::string script = "") : keys(std::move(script)) {}
 
@@ -27,6 +31,15 @@ struct FakeConsole final : ConsoleDevice {
         terminalKeys[keys.size()] = key;
         keys += '\0';
     }
+
+    // Adds a paste of `text` (CP932) to the script, as the terminal face
+    // delivers a bracketed paste.
+    void typePaste(const std::string& text) {
+        pastes[keys.size()] = text;
+        typeTerminalKey(KeyPaste);
+    }
+    // Both faces of a terminal: its keys and its screen.
+    void actAsTerminal() { keysOfTerminal = screenOfTerminal = true; }
 
     // When the script is used up, the key test ends the run like the break key.
     bool keyWaiting() override {
@@ -40,8 +53,17 @@ struct FakeConsole final : ConsoleDevice {
         auto terminalKey = terminalKeys.find(nextKey);
         int16_t code = terminalKey != terminalKeys.end() ? terminalKey->second
                                                          : static_cast<uint8_t>(keys[nextKey]);
+        auto pasted = pastes.find(nextKey);
+        paste = pasted != pastes.end() ? pasted->second : std::string();
         ++nextKey;
         return code;
+    }
+    bool keysFromTerminal() const override { return keysOfTerminal; }
+    bool screenOnTerminal() const override { return screenOfTerminal; }
+    std::string takePastedText() override {
+        std::string text;
+        text.swap(paste);
+        return text;
     }
     // Passes over terminal keys, as the terminal face does.
     uint8_t readKeyCode() override {

@@ -226,3 +226,10 @@ void FakeDos::currentDirectory(char* buffer, size_t size) {
     }
     std::strcpy(buffer, directory.c_str());
 }
+
+int16_t FakeDos::mayWrite(const char* name) {
+    if (readOnly.count(name)) return failWith(EACCES);
+    if (files.count(name) || notRegular.count(name)) return 0;
+    // Every other name is taken for the one folder.
+    return closedFolder ? failWith(EACCES) : 0;
+}

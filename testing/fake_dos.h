@@ -68,6 +68,9 @@ struct FakeDos final : DosServices {
     int16_t changeOwner(int16_t handle, uint32_t owner, uint32_t group) override;
     int16_t lockFile(int16_t handle) override;
     int16_t listFolder(const char* folder, std::vector<std::string>& names) override;
+    // A name in readOnly may not be written; a folder may, unless closedFolder.
+    int16_t mayWrite(const char* name) override;
+    bool closedFolder = false;                  // the folder refuses new names (mayWrite only)
     uint32_t newFileMode() override { return 0644; }
     long processId() override { return 4242; }
     uint32_t userId() override { return 1000; }

@@ -47,6 +47,7 @@ std::vector<int> FaultyDos::errorsOf(const std::string& call) {
         {"owner", {EPERM}},
         {"lock", {EWOULDBLOCK, ENOLCK}},
         {"list", {EACCES, EIO}},
+        {"may write", {EACCES, EROFS}},
     };
     auto found = errors.find(call);
     return found == errors.end() ? std::vector<int>{EIO} : found->second;
@@ -131,4 +132,7 @@ int16_t FaultyDos::changeOwner(int16_t handle, uint32_t owner, uint32_t group) {
 int16_t FaultyDos::lockFile(int16_t handle) { return failsNow("lock") ? -1 : real.lockFile(handle); }
 int16_t FaultyDos::listFolder(const char* folder, std::vector<std::string>& names) {
     return failsNow("list") ? -1 : real.listFolder(folder, names);
+}
+int16_t FaultyDos::mayWrite(const char* name) {
+    return failsNow("may write") ? -1 : real.mayWrite(name);
 }

@@ -55,6 +55,7 @@ struct FaultyDos final : ForwardingDos {
     int16_t changeOwner(int16_t handle, uint32_t owner, uint32_t group) override;
     int16_t lockFile(int16_t handle) override;
     int16_t listFolder(const char* folder, std::vector<std::string>& names) override;
+    int16_t mayWrite(const char* name) override;
 
   private:
     // Counts the call; whether it is to fail (errno is then set).

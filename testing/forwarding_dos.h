@@ -37,8 +37,12 @@ struct ForwardingDos : DosServices {
     int16_t lockFile(int16_t h) override { return real.lockFile(h); }
     long lockHolderOf(int16_t h) override { return real.lockHolderOf(h); }
     int16_t listFolder(const char* f, std::vector<std::string>& n) override { return real.listFolder(f, n); }
+    int16_t mayWrite(const char* n) override { return real.mayWrite(n); }
     uint32_t newFileMode() override { return real.newFileMode(); }
     long processId() override { return real.processId(); }
     uint32_t userId() override { return real.userId(); }
     void currentDirectory(char* b, size_t s) override { real.currentDirectory(b, s); }
+    int16_t workingFolder(std::string& p) override { return real.workingFolder(p); }
+    int16_t changeFolder(const char* f) override { return real.changeFolder(f); }
+    int16_t canonicalPath(const char* n, std::string& p) override { return real.canonicalPath(n, p); }
 };

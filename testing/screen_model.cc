@@ -12,7 +12,9 @@ constexpr char Escape = '\x1b';
 constexpr int TabWidth = 8;
 
 // Escape sequences without parameters and what each one does.
-enum class Action { ClearScreen, EraseBelow, KeysOff, KeysOn, CursorOff, CursorOn, SetAttribute };
+enum class Action {
+    ClearScreen, EraseBelow, KeysOff, KeysOn, CursorOff, CursorOn, SetAttribute, Underline, SaveCursor, RestoreCursor
+};
 struct FixedSequence {
     const char* text;
     Action action;
@@ -30,6 +32,11 @@ constexpr FixedSequence FixedSequences[] = {
     {"\x1b[31m", Action::SetAttribute, CellAttribute::Red},
     {"\x1b[47m", Action::SetAttribute, CellAttribute::ReverseWhite},
     {"\x1b[7;32m", Action::SetAttribute, CellAttribute::ReverseGreen},
+    // The terminal face's own: a changed value's mark, and the cursor kept
+    // while a note is written from a field editor.
+    {"\x1b[4m", Action::Underline, CellAttribute::Normal},
+    {"\x1b[s", Action::SaveCursor, CellAttribute::Normal},
+    {"\x1b[u", Action::RestoreCursor, CellAttribute::Normal},
 };
 
 std::string printable(std::string_view bytes) {
@@ -88,6 +95,7 @@ void putCells(ScreenModel& screen, const char* bytes, int width) {
         ScreenCell& cell = screen.cells[screen.row][screen.column + i];
         cell.byte = bytes[i];
         cell.attribute = screen.attribute;
+        cell.underline = screen.underline;
         cell.wideStart = width == 2 && i == 0;
         cell.wideEnd = width == 2 && i == 1;
     }
@@ -103,6 +111,12 @@ bool parseMove(const std::string& sequence, int& row, int& column) {
 void runSequence(ScreenModel& screen, const std::string& sequence) {
     for (const FixedSequence& fixed : FixedSequences) {
         if (sequence != fixed.text) continue;
+        bool terminalOnly = fixed.action == Action::Underline || fixed.action == Action::SaveCursor ||
+                            fixed.action == Action::RestoreCursor;
+        if (terminalOnly && !screen.terminalFace) {
+            ADD_FAILURE() << "a sequence of the terminal face on the PC-98 screen: " << printable(sequence);
+            return;
+        }
         switch (fixed.action) {
         case Action::ClearScreen:
             for (int r = 0; r < ModelRows; ++r) clearRow(screen, r, 0);
@@ -116,7 +130,19 @@ void runSequence(ScreenModel& screen, const std::string& sequence) {
         case Action::KeysOn: screen.functionKeyLine = true; break;
         case Action::CursorOff: screen.cursorVisible = false; break;
         case Action::CursorOn: screen.cursorVisible = true; break;
-        case Action::SetAttribute: screen.attribute = fixed.attribute; break;
+        case Action::SetAttribute:
+            screen.attribute = fixed.attribute;
+            if (fixed.attribute == CellAttribute::Normal) screen.underline = false;
+            break;
+        case Action::Underline: screen.underline = true; break;
+        case Action::SaveCursor:
+            screen.savedRow = screen.row;
+            screen.savedColumn = screen.column;
+            break;
+        case Action::RestoreCursor:
+            screen.row = screen.savedRow;
+            screen.column = screen.savedColumn;
+            break;
         }
         return;
     }
@@ -169,6 +195,10 @@ void feedByte(ScreenModel& screen, unsigned char byte) {
     case Escape: screen.sequence.push_back(Escape); return;  // the sequence is empty here
     case '\r': screen.column = 0; return;
     case '\n': lineFeed(screen); return;
+    case '\a':
+        if (!screen.terminalFace) break;  // the PC-98 screens ring no bell
+        ++screen.bells;
+        return;
     case '\b':
         if (screen.column >= ModelColumns) screen.column = ModelColumns - 1;
         if (screen.column > 0) --screen.column;
@@ -222,6 +252,14 @@ CellAttribute screenAttribute(const ScreenModel& screen, int row, int column) {
         return CellAttribute::Normal;
     }
     return screen.cells[row - 1][column - 1].attribute;
+}
+
+bool screenUnderlined(const ScreenModel& screen, int row, int column) {
+    if (!inside(row, column)) {
+        ADD_FAILURE() << "no cell at row " << row << ", column " << column;
+        return false;
+    }
+    return screen.cells[row - 1][column - 1].underline;
 }
 
 bool screenSpanHas(const ScreenModel& screen, int row, int column, int length,

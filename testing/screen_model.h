@@ -25,6 +25,7 @@ struct ScreenCell {
     CellAttribute attribute = CellAttribute::Normal;
     bool wideStart = false;                        // lead byte of a double-byte character
     bool wideEnd = false;                          // trail byte of a double-byte character
+    bool underline = false;                        // "\x1b[4m": the mark of a changed value (terminal face)
 };
 
 struct ScreenModel {
@@ -34,8 +35,15 @@ struct ScreenModel {
     bool cursorVisible = true;     // "\x1b[>5l" shows, "\x1b[>5h" hides
     bool functionKeyLine = true;   // "\x1b[>1l" shows, "\x1b[>1h" hides
     CellAttribute attribute = CellAttribute::Normal;  // attribute in force
+    bool underline = false;        // underline in force, until "\x1b[0m"
     std::string sequence;          // an escape sequence still arriving
     int pendingLead = -1;          // a lead byte waiting for its trail byte
+    int savedRow = 0;              // "\x1b[s" saves the cursor, "\x1b[u" puts it back
+    int savedColumn = 0;
+    int bells = 0;                 // BEL bytes written
+    // What the terminal face alone writes (BEL, "\x1b[4m", "\x1b[s",
+    // "\x1b[u") fails the test unless this is set.
+    bool terminalFace = false;
 };
 
 // Interprets `bytes` as the console would; may be fed piece by piece.
@@ -49,6 +57,9 @@ std::string screenText(const ScreenModel& screen, int row, int column, int lengt
 
 // The attribute of the cell at 1-based `row` and `column`.
 CellAttribute screenAttribute(const ScreenModel& screen, int row, int column);
+
+// Whether the cell at 1-based `row` and `column` is underlined.
+bool screenUnderlined(const ScreenModel& screen, int row, int column);
 
 // Whether every cell from `column` for `length` cells of `row` has `attribute`.
 bool screenSpanHas(const ScreenModel& screen, int row, int column, int length,

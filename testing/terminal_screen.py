@@ -7,14 +7,15 @@ Frames: a decimal byte count, a newline, then that many bytes (UTF-8 terminal
 output); they go to one screen, one after another. After each frame: every
 row as its text (a wide character once, blank cells as blanks), a line of
 one letter a cell for its attribute (n normal, g green background, w reverse
-white, r red), then "cursor ROW COLUMN shown|hidden" (0-based).
+white, r red; upper case when underlined), then "cursor ROW COLUMN
+shown|hidden" (0-based).
 """
 import sys
 
 import pyte
 
 
-def attribute(char):
+def colour(char):
     if char.bg == "green" or (char.reverse and char.fg == "green"):
         return "g"
     if char.reverse and char.fg == "white":
@@ -22,6 +23,11 @@ def attribute(char):
     if char.fg == "red":
         return "r"
     return "n"
+
+
+def attribute(char):
+    letter = colour(char)
+    return letter.upper() if char.underscore else letter
 
 
 def main():

@@ -1,4 +1,4 @@
-#include "check/dos_path.h"
+#include "drives/dos_path.h"
 
 #include <cstdio>
 #include <cstring>
