@@ -64,7 +64,7 @@ peak() {
     done
     echo "$best"
 }
-calls() { strace -f -c -o "$work/strace.txt" "$@" >/dev/null 2>&1 || true; awk '/total/ { print $3 }' "$work/strace.txt"; }
+calls() { strace -f -c -o "$work/strace.txt" "$@" >/dev/null 2>&1 || true; awk '/total/ { print $4 }' "$work/strace.txt"; }
 instructions() {
     command -v valgrind >/dev/null || { echo "-"; return; }
     valgrind --tool=callgrind --callgrind-out-file="$work/cg.out" "$@" 2>&1 >/dev/null |

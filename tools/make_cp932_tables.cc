@@ -65,8 +65,12 @@ long onePoint(const unsigned char* bytes, long length) {
     return -1;
 }
 
+// The tables go in a section of their own, after the other constants, so
+// that a program that does not look in them does not have their pages
+// mapped along with the constants it reads (the system maps pages around
+// each one that is read).
 void printTable(const char* name, const uint16_t* table) {
-    std::printf("const uint16_t %s[0x10000] = {\n", name);
+    std::printf("__attribute__((section(\"cp932_tables\"))) const uint16_t %s[0x10000] = {\n", name);
     for (uint32_t i = 0; i < 0x10000; i += 16) {
         for (uint32_t j = 0; j < 16; ++j) std::printf("%s0x%04X,", j == 0 ? "" : " ", table[i + j]);
         std::printf("\n");
