@@ -87,17 +87,21 @@ std::string utf8Of(uint32_t point) {
     return text;
 }
 
-// Every code point, the surrogates' encodings included, between two
-// ASCII letters, so that the character's own end and what follows it count.
+// Every code point, the surrogates' encodings included, between ASCII
+// letters, so that the character's own end and what follows it count: one
+// letter on each side (the careful way), and eight (the quick way, taken
+// where the input and the output have room for a word).
 TEST(Cp932Utf8, EveryCodePointToCp932AsIconv) {
     Iconv iconvToCp932("CP932", "UTF-8");
     size_t converted = 0;
     for (uint32_t point = 0; point < 0x110000; ++point) {
-        std::string text = "a" + utf8Of(point) + "z";
-        Result want = iconvToCp932.convert(text);
-        Result got = direct(convertUtf8ToCp932, text);
-        ASSERT_EQ(got, want) << "U+" << std::hex << point;
-        if (want.end == ConversionEnd::Whole) ++converted;
+        for (const char* side : {"z", "abcdefgh"}) {
+            std::string text = side + utf8Of(point) + side;
+            Result want = iconvToCp932.convert(text);
+            Result got = direct(convertUtf8ToCp932, text);
+            ASSERT_EQ(got, want) << "U+" << std::hex << point << " between " << side;
+            if (want.end == ConversionEnd::Whole && side[1] == '\0') ++converted;
+        }
     }
     // ASCII, the half-width kana and the double-byte characters: thousands.
     EXPECT_GT(converted, 7000u);
