@@ -30,11 +30,15 @@ struct Checker {
     const ConfigurationRecords& records;
     std::vector<Finding> findings;
 
-    void fault(const std::string& where, const std::string& what) {
-        findings.push_back({true, where + ": " + what + "。"});
+    // `field`: the field at fault, within `records`.
+    void fault(const std::string& where, const std::string& what, const void* field = nullptr) {
+        findings.push_back({true, where + ": " + what + "。", offsetOf(field)});
     }
-    void note(const std::string& where, const std::string& what) {
-        findings.push_back({false, where + ": " + what + "。"});
+    void note(const std::string& where, const std::string& what, const void* field = nullptr) {
+        findings.push_back({false, where + ": " + what + "。", offsetOf(field)});
+    }
+    long offsetOf(const void* field) const {
+        return field == nullptr ? -1 : static_cast<const char*>(field) - reinterpret_cast<const char*>(&records);
     }
     bool menuDefined(int n) const { return n >= 1 && n <= MaxMenus && records.menus[n - 1].name[0] != '\0'; }
     bool boardDefined(int n) const {
@@ -44,7 +48,7 @@ struct Checker {
         std::string text = fieldText(field, size);
         if (text.empty()) return;
         std::string why = dosPathFault(text);
-        if (!why.empty()) fault(where, "パス「" + text + "」は DOS で使えません（" + why + "）");
+        if (!why.empty()) fault(where, "パス「" + text + "」は DOS で使えません（" + why + "）", field);
     }
 };
 
@@ -52,7 +56,7 @@ void checkLines(Checker& c) {
     const HostConfig& host = c.records.host;
     int count = host.lineCount;
     if (count < 1 || count > MaxLines) {
-        c.fault("回線数", number(count) + " は範囲外です（1-9）");
+        c.fault("回線数", number(count) + " は範囲外です（1-9）", &host.lineCount);
         count = count < 1 ? 0 : MaxLines;
     }
     for (int i = 0; i < count; ++i) {
@@ -60,19 +64,19 @@ void checkLines(Checker& c) {
         std::string where = "LINE" + number(i + 1);
         int speeds = i == 0 ? FirstLineBaudCount : BaudCount;
         if (line.baudIndex < 1 || line.baudIndex > BaudCount)
-            c.fault(where, "速度の番号 " + number(line.baudIndex) + " は範囲外です（1-9）");
+            c.fault(where, "速度の番号 " + number(line.baudIndex) + " は範囲外です（1-9）", &line.baudIndex);
         else if (line.baudIndex > speeds)
-            c.fault(where, std::string(BaudNames[line.baudIndex]) + " は回線1 では使えません（19200bps まで）");
+            c.fault(where, std::string(BaudNames[line.baudIndex]) + " は回線1 では使えません（19200bps まで）", &line.baudIndex);
         if (line.connection > Modem)
-            c.fault(where, "接続状況 " + number(line.connection) + " が異常です");
+            c.fault(where, "接続状況 " + number(line.connection) + " が異常です", &line.connection);
         if (line.connection != Modem) continue;
         int command = line.modemCommand;
         if (command == 0)
-            c.fault(where, "モデム接続ですが初期化コマンドが選ばれていません");
+            c.fault(where, "モデム接続ですが初期化コマンドが選ばれていません", &line.modemCommand);
         else if (command > MaxModemCommands)
-            c.fault(where, "初期化コマンドの番号 " + number(command) + " は範囲外です（1-16）");
+            c.fault(where, "初期化コマンドの番号 " + number(command) + " は範囲外です（1-16）", &line.modemCommand);
         else if (host.modemCommands[command - 1][0] == '\0')
-            c.fault(where, "モデム接続ですが初期化コマンド MODEM" + number(command) + " が空です");
+            c.fault(where, "モデム接続ですが初期化コマンド MODEM" + number(command) + " が空です", &line.modemCommand);
     }
 }
 
@@ -88,12 +92,12 @@ void checkHostPaths(Checker& c) {
 void checkFunction(Checker& c, const std::string& where, const MenuEntry& menu) {
     int code = menu.functionCode;
     if (code < 0 || code > FunctionCount) {
-        c.fault(where, "機能番号 " + number(code) + " は範囲外です（1-48）");
+        c.fault(where, "機能番号 " + number(code) + " は範囲外です（1-48）", &menu.functionCode);
         return;
     }
     if (code == 0) return;
     if (FunctionNames[code - 1][0] == '\0') {
-        c.fault(where, "機能番号 " + number(code) + " には機能がありません");
+        c.fault(where, "機能番号 " + number(code) + " には機能がありません", &menu.functionCode);
         return;
     }
     std::string text = fieldText(menu.textParam, sizeof menu.textParam);
@@ -102,32 +106,32 @@ void checkFunction(Checker& c, const std::string& where, const MenuEntry& menu) 
         for (int slot = 0; slot < MenuParamCount; ++slot) {
             int target = menu.params[slot];
             if (target != 0 && !c.menuDefined(target))
-                c.fault(where, "接続先 " + number(slot + 1) + " の MENU" + number(target) +
-                                   " は定義されていません");
+                c.fault(where, "接続先 " + number(slot + 1) + " の MENU" + number(target) + " は定義されていません",
+                        &menu.params[slot]);
         }
         break;
     case BoardFunction: {
         int board = menu.params[0];
         if (board == 0)
-            c.fault(where, "電子掲示板のボード番号が設定されていません");
+            c.fault(where, "電子掲示板のボード番号が設定されていません", &menu.functionCode);
         else if (board > MaxBoards)
-            c.fault(where, "ボード番号 " + number(board) + " は範囲外です（1-100）");
+            c.fault(where, "ボード番号 " + number(board) + " は範囲外です（1-100）", &menu.params[0]);
         else if (!c.boardDefined(board))
-            c.fault(where, "BBS" + number(board) + " は定義されていません");
+            c.fault(where, "BBS" + number(board) + " は定義されていません", &menu.params[0]);
         break;
     }
     case FileDisplayFunction:
     case ChatFunction:
         if (text.empty()) {
-            c.fault(where, code == ChatFunction ? "時差チャットの記録ファイル名がありません"
-                                                : "表示するファイルの名前がありません");
+            c.fault(where, code == ChatFunction ? "時差チャットの記録ファイル名がありません" : "表示するファイルの名前がありません",
+                    &menu.functionCode);
         } else {
             std::string why = dosPathFault(text);
-            if (!why.empty()) c.fault(where, "ファイル名「" + text + "」は DOS で使えません（" + why + "）");
+            if (!why.empty()) c.fault(where, "ファイル名「" + text + "」は DOS で使えません（" + why + "）", menu.textParam);
         }
         break;
     case FixedMailFunction:
-        if (text.empty()) c.fault(where, "メールの宛先の ID がありません");
+        if (text.empty()) c.fault(where, "メールの宛先の ID がありません", &menu.functionCode);
         break;
     default:
         break;
@@ -135,7 +139,7 @@ void checkFunction(Checker& c, const std::string& where, const MenuEntry& menu) 
 }
 
 void checkMenus(Checker& c) {
-    if (!c.menuDefined(1)) c.fault("MENU1", "最初のメニューが定義されていません");
+    if (!c.menuDefined(1)) c.fault("MENU1", "最初のメニューが定義されていません", c.records.menus[0].name);
     std::map<std::string, int> jumpCodes;
     for (int n = 1; n <= MaxMenus; ++n) {
         if (!c.menuDefined(n)) continue;
@@ -143,24 +147,24 @@ void checkMenus(Checker& c) {
         std::string where = menuLabel(c.records, n);
         checkFunction(c, where, menu);
         if (menu.restriction < 1 || menu.restriction > RestrictionCount)
-            c.fault(where, "利用制限 " + number(menu.restriction) + " は範囲外です（1-6）");
+            c.fault(where, "利用制限 " + number(menu.restriction) + " は範囲外です（1-6）", &menu.restriction);
         if (menu.returnMenu < 1 || menu.returnMenu > MaxMenus)
-            c.fault(where, "戻り先メニュー " + number(menu.returnMenu) + " は範囲外です（1-500）");
+            c.fault(where, "戻り先メニュー " + number(menu.returnMenu) + " は範囲外です（1-500）", &menu.returnMenu);
         else if (!c.menuDefined(menu.returnMenu))
-            c.fault(where, "戻り先の MENU" + number(menu.returnMenu) + " は定義されていません");
+            c.fault(where, "戻り先の MENU" + number(menu.returnMenu) + " は定義されていません", &menu.returnMenu);
 
         std::string jump = fieldText(menu.jumpCode, sizeof menu.jumpCode);
         if (jump.empty()) continue;
         std::string why = dosNameFault(jump, false);
-        if (!why.empty()) c.fault(where, "ジャンプ名「" + jump + "」は DOS で使えません（" + why + "）");
+        if (!why.empty()) c.fault(where, "ジャンプ名「" + jump + "」は DOS で使えません（" + why + "）", menu.jumpCode);
         auto [first, added] = jumpCodes.emplace(upperAscii(jump), n);
         if (!added)
-            c.fault(where, "ジャンプ名「" + jump + "」は MENU" + number(first->second) + " と同じです");
+            c.fault(where, "ジャンプ名「" + jump + "」は MENU" + number(first->second) + " と同じです", menu.jumpCode);
     }
     std::vector<bool> reached = reachableMenus(c.records);
     for (int n = 1; n <= MaxMenus; ++n)
         if (c.menuDefined(n) && !reached[n])
-            c.note(menuLabel(c.records, n), "MENU1 からの接続でもジャンプ名でもたどり着けません");
+            c.note(menuLabel(c.records, n), "MENU1 からの接続でもジャンプ名でもたどり着けません", c.records.menus[n - 1].name);
 }
 
 void checkBoards(Checker& c) {
@@ -172,19 +176,19 @@ void checkBoards(Checker& c) {
         std::string where = boardLabel(c.records, n);
         std::string file = fieldText(board.fileName, sizeof board.fileName);
         if (file.empty()) {
-            c.fault(where, "ボードファイル名がありません");
+            c.fault(where, "ボードファイル名がありません", board.name);
         } else {
             std::string why = dosNameFault(file);
-            if (!why.empty()) c.fault(where, "ボードファイル名「" + file + "」は DOS で使えません（" + why + "）");
+            if (!why.empty()) c.fault(where, "ボードファイル名「" + file + "」は DOS で使えません（" + why + "）", board.fileName);
         }
         int pathNumber = board.pathNumber;
         if (pathNumber < 1 || pathNumber > MaxBoardPaths) {
-            c.fault(where, "パス番号 " + number(pathNumber) + " は範囲外です（1-16）");
+            c.fault(where, "パス番号 " + number(pathNumber) + " は範囲外です（1-16）", &board.pathNumber);
             continue;
         }
         std::string path = fieldText(host.boardPaths[pathNumber - 1], PathSize);
         if (path.empty()) {
-            c.fault(where, "パス番号 " + number(pathNumber) + " の PATH" + number(pathNumber) + " が空です");
+            c.fault(where, "パス番号 " + number(pathNumber) + " の PATH" + number(pathNumber) + " が空です", &board.pathNumber);
             continue;
         }
         if (file.empty()) continue;
@@ -193,8 +197,8 @@ void checkBoards(Checker& c) {
         while (folder.size() > 1 && folder.back() == '\\') folder.pop_back();
         auto [first, added] = files.emplace(folder + "\\" + upperAscii(file), n);
         if (!added)
-            c.fault(where, "ボードファイル「" + file + "」は BBS" + number(first->second) +
-                               " と同じパスの同じファイルです");
+            c.fault(where, "ボードファイル「" + file + "」は BBS" + number(first->second) + " と同じパスの同じファイルです",
+                    board.fileName);
     }
 }
 

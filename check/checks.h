@@ -9,6 +9,7 @@
 struct Finding {
     bool fault;        // a fault; else a note, which does not fail the check
     std::string text;  // one CP932 line naming the menu, board, line or path
+    long offset = -1;  // the byte in ORBIT.CNF of the field at fault, for pointing at its source; -1 for none
 };
 
 // Every fault and note of `records`, in the order host, menus, boards.

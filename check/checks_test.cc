@@ -197,12 +197,39 @@ TEST(MenuTree, DotGraphIsUtf8WithItsTextsEscaped) {
     std::string dot = menuGraphDot(*r);
     EXPECT_EQ(dot.rfind("digraph menus {\n", 0), 0u);
     EXPECT_EQ(dot.substr(dot.size() - 2), "}\n");
-    EXPECT_NE(dot.find("  m1 -> m2;\n  m1 -> m3;\n  m1 -> m45;\n"), std::string::npos);
+    EXPECT_NE(dot.find("  m1 -> m2;\n  m1 -> m3;\n  m1 -> m45 [color=red];\n"), std::string::npos);
     EXPECT_NE(dot.find("m2 -> b1;"), std::string::npos);
     EXPECT_NE(dot.find("MENU3 [\\\"Q\\\"]"), std::string::npos);
     EXPECT_NE(dot.find("A:\\\\BBS\\\\CHAT"), std::string::npos);
     EXPECT_NE(dot.find("\xe3\x83\xa1\xe3\x83\x8b\xe3\x83\xa5\xe3\x83\xbc"), std::string::npos);  // メニュー in UTF-8
     EXPECT_NE(dot.find("m45 [label="), std::string::npos);
+}
+
+TEST(MenuTree, DotDrawsReturnsDashedAndEveryReferenceThatLeadsNowhereAsARedNode) {
+    Records r = cleanConfiguration();
+    r->menus[0].params[2] = 45;  // undefined
+    r->menus[2].returnMenu = 600;  // outside 1 to 500
+    r->menus[1].params[0] = 120;   // a board outside 1 to 100
+    std::string dot = menuGraphDot(*r);
+    for (const char8_t* line : {
+             u8"  m1 -> m1 [style=dashed];\n",
+             u8"  m2 -> m1 [style=dashed];\n",
+             u8"  m1 -> m45 [color=red];\n",
+             u8"  m45 [label=\"MENU45\\n（未定義）\", color=red, fontcolor=red];\n",
+             u8"  x1 [label=\"BBS120\\n（範囲外）\", color=red, fontcolor=red];\n",
+             u8"  m2 -> x1 [color=red];\n",
+             u8"  x2 [label=\"MENU600\\n（範囲外）\", color=red, fontcolor=red];\n",
+             u8"  m3 -> x2 [style=dashed, color=red];\n",
+         })
+        EXPECT_NE(dot.find(reinterpret_cast<const char*>(line)), std::string::npos) << reinterpret_cast<const char*>(line);
+}
+
+TEST(MenuTree, AnEntryWithoutItsFileOrAddresseeSaysSo) {
+    Records r = cleanConfiguration();
+    r->menus[2].textParam[0] = '\0';
+    EXPECT_EQ(menuTreeLines(*r)[2], "  MENU3 [NEWS] F3 ファイル表示 L1 制限なし → ファイル未設定");
+    r->menus[2].functionCode = 7;
+    EXPECT_EQ(menuTreeLines(*r)[2], "  MENU3 [NEWS] F7 メール送信(特定ID宛) L1 制限なし → 宛先未設定");
 }
 
 TEST(MenuTree, ShowsEveryDefinedMenuInFullOnceWhateverTheFile) {

@@ -14,6 +14,9 @@ constexpr int FileDisplayFunction = 3;
 constexpr int FixedMailFunction = 7;
 constexpr int ChatFunction = 9;
 constexpr const char* Indent = "  ";
+// A node for a reference that leads nowhere: drawn in red. The return
+// edges are dashed, so the node is not.
+constexpr const char* MissingStyle = ", color=red, fontcolor=red";
 
 bool menuDefined(const ConfigurationRecords& records, int n) {
     return n >= 1 && n <= MaxMenus && records.menus[n - 1].name[0] != '\0';
@@ -54,11 +57,11 @@ std::string usedText(const ConfigurationRecords& records, const MenuEntry& menu)
         return " → " + boardLabel(records, board) + " " + boardFile(records, board);
     }
     case FileDisplayFunction:
-        return " → ファイル " + text;
+        return text.empty() ? " → ファイル未設定" : " → ファイル " + text;
     case FixedMailFunction:
-        return " → 宛先 " + text;
+        return text.empty() ? " → 宛先未設定" : " → 宛先 " + text;
     case ChatFunction:
-        return " → 記録 " + text;
+        return text.empty() ? " → 記録ファイル未設定" : " → 記録 " + text;
     default:
         return "";
     }
@@ -142,7 +145,13 @@ std::vector<std::string> menuTreeLines(const ConfigurationRecords& records) {
 std::string menuGraphDot(const ConfigurationRecords& records) {
     std::string dot = "digraph menus {\n  node [shape=box];\n";
     std::set<int> undefinedMenus, boards, undefinedBoards;
-    int files = 0;
+    int files = 0, outside = 0;
+    // A reference outside the numbers there are: a node of its own.
+    auto outsideNode = [&](const std::string& target) {
+        std::string node = "x" + std::to_string(++outside);
+        dot += "  " + node + " [label=" + dotString(target + "\n（範囲外）") + MissingStyle + "];\n";
+        return node;
+    };
     for (int n = 1; n <= MaxMenus; ++n) {
         if (!menuDefined(records, n)) continue;
         const MenuEntry& menu = records.menus[n - 1];
@@ -152,14 +161,29 @@ std::string menuGraphDot(const ConfigurationRecords& records) {
         label += "\n" + functionText(menu.functionCode) + " " + restrictionText(menu.restriction);
         dot += "  " + menuNode(n) + " [label=" + dotString(label) + (n == 1 ? ", penwidth=2" : "") + "];\n";
         for (int target : connectedMenus(records, n)) {
-            dot += "  " + menuNode(n) + " -> " + menuNode(target) + ";\n";
-            if (!menuDefined(records, target)) undefinedMenus.insert(target);
+            bool missing = !menuDefined(records, target);
+            dot += "  " + menuNode(n) + " -> " + menuNode(target) + (missing ? " [color=red]" : "") + ";\n";
+            if (missing) undefinedMenus.insert(target);
+        }
+        int back = menu.returnMenu;
+        if (back < 1 || back > MaxMenus) {
+            std::string node = outsideNode("MENU" + std::to_string(back));
+            dot += "  " + menuNode(n) + " -> " + node + " [style=dashed, color=red];\n";
+        } else {
+            bool missing = !menuDefined(records, back);
+            dot += "  " + menuNode(n) + " -> " + menuNode(back) + " [style=dashed" + (missing ? ", color=red" : "") +
+                   "];\n";
+            if (missing) undefinedMenus.insert(back);
         }
         std::string text = fieldText(menu.textParam, sizeof menu.textParam);
-        if (menu.functionCode == BoardFunction && menu.params[0] >= 1 && menu.params[0] <= MaxBoards) {
+        if (menu.functionCode == BoardFunction && menu.params[0] > MaxBoards) {
+            std::string node = outsideNode("BBS" + std::to_string(menu.params[0]));
+            dot += "  " + menuNode(n) + " -> " + node + " [color=red];\n";
+        } else if (menu.functionCode == BoardFunction && menu.params[0] >= 1) {
             int board = menu.params[0];
-            dot += "  " + menuNode(n) + " -> " + boardNode(board) + ";\n";
-            (records.boards[board - 1].name[0] != '\0' ? boards : undefinedBoards).insert(board);
+            bool missing = records.boards[board - 1].name[0] == '\0';
+            dot += "  " + menuNode(n) + " -> " + boardNode(board) + (missing ? " [color=red]" : "") + ";\n";
+            (missing ? undefinedBoards : boards).insert(board);
         } else if ((menu.functionCode == FileDisplayFunction || menu.functionCode == ChatFunction) &&
                    !text.empty()) {
             std::string node = "f" + std::to_string(++files);
@@ -169,12 +193,12 @@ std::string menuGraphDot(const ConfigurationRecords& records) {
     }
     for (int n : undefinedMenus)
         dot += "  " + menuNode(n) + " [label=" + dotString("MENU" + std::to_string(n) + "\n（未定義）") +
-               ", style=dashed, color=red];\n";
+               MissingStyle + "];\n";
     for (int n : boards)
         dot += "  " + boardNode(n) + " [shape=ellipse, label=" +
                dotString(boardLabel(records, n) + "\n" + boardFile(records, n)) + "];\n";
     for (int n : undefinedBoards)
         dot += "  " + boardNode(n) + " [shape=ellipse, label=" +
-               dotString("BBS" + std::to_string(n) + "\n（未定義）") + ", style=dashed, color=red];\n";
+               dotString("BBS" + std::to_string(n) + "\n（未定義）") + MissingStyle + "];\n";
     return dot + "}\n";
 }

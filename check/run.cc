@@ -9,6 +9,7 @@
 #include "check/checks.h"
 #include "check/menu_tree.h"
 #include "check/path_existence.h"
+#include "check/source_check.h"
 #include "console/argument_refusal.h"
 #include "console/command_line.h"
 #include "console/message_output.h"
@@ -22,20 +23,22 @@
 
 namespace {
 
-constexpr ProgramOption CheckOptions[] = {{"--tree", false}, {"--dot", false}, {nullptr, false}};
+constexpr ProgramOption CheckOptions[] = {{"--tree", false}, {"--dot", false}, {"--sources", false}, {nullptr, false}};
 
 const ProgramDescription Check = {
     "orbit-check",
-    "使い方: orbit-check [--tree | --dot] [オプション]\n"
+    "使い方: orbit-check [--tree | --dot | --sources] [オプション]\n"
     "BBS のフォルダの ORBIT.CNF を調べ、ホストがつまずく項目を一行ずつ表示します。\n"
     "  --tree                  メニュー1 からのメニューの木を表示する\n"
-    "  --dot                   同じ木を Graphviz の DOT 形式（UTF-8）で出す\n",
+    "  --dot                   同じ木を Graphviz の DOT 形式（UTF-8）で出す\n"
+    "  --sources               HOST.TXT、MENU.TXT、BBS.TXT を調べ、誤りをすべて「ファイル:行:桁:」\n"
+    "                          の形で表示する（誤りがなければ、そのソースから作る設定も調べる）\n",
     "終了状態: 0 誤りなし（注意は数えない）、1 誤りあり、\n"
-    "2 使い方の誤り、ORBIT.CNF がない、または 49706 バイトでない\n",
+    "2 使い方の誤り、ORBIT.CNF（--sources ではソース）がない、読めない、または 49706 バイトでない\n",
     CheckOptions,
 };
 
-enum class Output { Report, Tree, Dot };
+enum class Output { Report, Tree, Dot, Sources };
 
 // Control bytes of the names and texts of a foreign ORBIT.CNF, made visible
 // as cat -v shows them ("^[" for ESC), so that none reaches the terminal.
@@ -84,6 +87,24 @@ int finishKilledRuns() {
     return -1;
 }
 
+// With a drive map, whether the paths of `records` are there.
+std::vector<Finding> pathsThere(const ConfigurationRecords& records) {
+    const BbsFolder& folder = bbsFolder();
+    if (folder.drives.drives.empty()) return {};
+    return checkPathsExist(records, folder.drives, {folder.dosPath, folder.linuxPath});
+}
+
+// check --sources: the report of the sources, or why they cannot be read.
+int checkSources() {
+    SourceCheck check = checkSourceFiles(pathsThere);
+    if (!check.trouble.empty()) {
+        say(stderr, check.trouble);
+        return CheckTrouble;
+    }
+    for (const std::string& line : check.lines) say(stdout, line);
+    return check.faults == 0 ? CheckClean : CheckFaults;
+}
+
 // The run up to its exit status, without the word on standard output.
 int checkAndReport(int argc, char** argv) {
     CommandLine arguments;
@@ -95,12 +116,15 @@ int checkAndReport(int argc, char** argv) {
             refuseArgument(Check, option.option->name);
             return CheckTrouble;
         }
-        output = std::strcmp(option.option->name, "--tree") == 0 ? Output::Tree : Output::Dot;
+        output = std::strcmp(option.option->name, "--tree") == 0  ? Output::Tree
+                 : std::strcmp(option.option->name, "--dot") == 0 ? Output::Dot
+                                                                  : Output::Sources;
     }
-    if (enterBbsFolder(arguments.folder, Check.name) != 0) return CheckTrouble;
+    if (enterBbsFolder(arguments.folder, Check.name, FolderUse::Checks) != 0) return CheckTrouble;
 
     int status = finishKilledRuns();
     if (status >= 0) return status;
+    if (output == Output::Sources) return checkSources();
     auto records = std::make_unique<ConfigurationRecords>();
     std::string name;
     int64_t size = 0;
@@ -125,13 +149,10 @@ int checkAndReport(int argc, char** argv) {
     int faults = 0, notes = 0;
     std::vector<Finding> findings = checkConfiguration(*records);
     // Whether the paths are there can be told only through a drive map.
-    const BbsFolder& folder = bbsFolder();
-    if (!folder.drives.drives.empty()) {
-        std::vector<Finding> more = checkPathsExist(*records, folder.drives, {folder.dosPath, folder.linuxPath});
-        findings.insert(findings.end(), more.begin(), more.end());
-    }
+    std::vector<Finding> more = pathsThere(*records);
+    findings.insert(findings.end(), more.begin(), more.end());
     for (const Finding& finding : findings) {
-        say(stdout, (finding.fault ? "" : "注意 ") + finding.text, false);
+        say(stdout, (finding.fault ? "" : "注意 ") + shownWithImages(finding.text), false);
         ++(finding.fault ? faults : notes);
     }
     say(stdout, "誤り " + std::to_string(faults) + " 件、注意 " + std::to_string(notes) + " 件");

@@ -1,5 +1,8 @@
 #include "convert/board_text.h"
 
+#include <cstring>
+
+#include "convert/reading_mode.h"
 #include "convert/source_reader.h"
 #include "convert/tokens.h"
 
@@ -87,21 +90,91 @@ int16_t readBoardItem(HostConfig& host, BoardEntry* boards, int16_t count, Board
     return readFlags(board, cursor);
 }
 
-}  // namespace
+// What a good item at `text` is, read for the board `at` stands at.
+ItemKind boardItemKind(const BoardEntry* boards, const BoardCursor& at, const char* text) {
+    if (std::strncmp(text, "BBS", 3) == 0) return ItemKind::BoardSelection;
+    if (std::strncmp(text, "PATH", 4) == 0) return ItemKind::BoardPath;
+    if (at.current == NoBoard) return ItemKind::BoardSelection;  // a fault: not noted
+    if (text[0] == 'P') return ItemKind::PathChoice;
+    if (text[0] == '[') return boards[at.current].name[0] == '\0' ? ItemKind::BoardName : ItemKind::BoardFile;
+    return ItemKind::Flags;
+}
 
-int16_t readBoardText(HostConfig& host, BoardEntry* boards, int16_t count, MemorySources* memory) {
-    SourceReader reader;
-    if (openSource(reader, BoardFileName, memory) != 0) return -1;
+// Where a noted reading stands beyond convert's: after a fault in a BBS
+// number, or a board item before the first BBS, the board items up to the
+// next BBS are passed over (PATH items are read), read into a scratch entry
+// only to find where each ends.
+struct SkippedBoard {
+    bool skipping = false;
+    alignas(int16_t) BoardEntry scratch{};  // as the table's entries are: its fields are read in place
+};
+
+// Reads one item, noting it or its fault. NoFault to go on on the line.
+int16_t readNotedBoardItem(NotedReading& reading, const SourceReader& reader, HostConfig& host,
+                           BoardEntry* boards, int16_t count, BoardCursor& at, SkippedBoard& skipped,
+                           char*& cursor) {
+    char* start = cursor;
+    bool keyword = std::strncmp(cursor, "BBS", 3) == 0 || std::strncmp(cursor, "PATH", 4) == 0;
+    if (skipped.skipping && !keyword) {
+        BoardCursor scratchAt{0, 0};
+        return readBoardItem(host, &skipped.scratch, 1, scratchAt, cursor) == NoFault ? NoFault : LineDone;
+    }
+    bool beforeAnyBoard = !keyword && at.current == NoBoard;
+    ItemKind kind = boardItemKind(boards, at, cursor);
+    int16_t result = readBoardItem(host, boards, count, at, cursor);
+    if (result != NoFault && result != LineDone) {
+        reading.fault(reader, start, result);
+        if (result == BadBoardNumber || beforeAnyBoard) {
+            at.current = NoBoard;
+            skipped = SkippedBoard{};
+            skipped.skipping = true;
+        }
+        return LineDone;
+    }
+    if (kind == ItemKind::BoardSelection) skipped.skipping = false;
+    int entry = at.current;
+    if (kind == ItemKind::BoardPath) {
+        char* number = start + 4;  // its digits stand whole before the NUL that cut them
+        entry = takeNumber(number) - 1;
+    }
+    reading.item(reader, kind, entry, -1, start, cursor);
+    return result;
+}
+
+template <typename Reading>
+int16_t readBoardLines(SourceReader& reader, HostConfig& host, BoardEntry* boards, int16_t count,
+                       Reading reading) {
     BoardCursor at;
+    [[maybe_unused]] SkippedBoard skipped;
     while (readSourceLine(reader)) {
         char* cursor = reader.line;
         for (;;) {
             unsigned char first = skipBlanks(cursor);
             if (first == 0 || first == '#') break;
-            int16_t result = readBoardItem(host, boards, count, at, cursor);
+            int16_t result;
+            if constexpr (Reading::Noting)
+                result = readNotedBoardItem(reading, reader, host, boards, count, at, skipped, cursor);
+            else
+                result = readBoardItem(host, boards, count, at, cursor);
             if (result == LineDone) break;
-            if (result != NoFault) return failSource(reader, result);
+            if constexpr (!Reading::Noting)
+                if (result != NoFault) return failSource(reader, result);
         }
     }
+    if constexpr (Reading::Noting) return reading.finish(reader);
     return finishSource(reader);
+}
+
+// A tool's reading, kept out of convert's.
+[[gnu::noinline]] int16_t readNotedBoardLines(SourceReader& reader, HostConfig& host, BoardEntry* boards, int16_t count, SourceNotes& notes) {
+    return readBoardLines(reader, host, boards, count, NotedReading{notes, BoardSource});
+}
+
+}  // namespace
+
+[[gnu::flatten]] int16_t readBoardText(HostConfig& host, BoardEntry* boards, int16_t count, MemorySources* memory) {
+    SourceReader reader;
+    if (openSource(reader, BoardFileName, memory) != 0) return -1;
+    if (SourceNotes* notes = notesOf(reader)) return readNotedBoardLines(reader, host, boards, count, *notes);
+    return readBoardLines(reader, host, boards, count, PlainReading{});
 }

@@ -10,6 +10,7 @@
 #include "convert/host_text.h"
 #include "convert/menu_text.h"
 #include "convert/source_reader.h"
+#include "drives/image_folder.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
 #include "store/dos.h"
@@ -68,6 +69,14 @@ bool saveAndReport() {
         char backup[PathLimit];
         if (siblingName(configName, "BAK", backup, sizeof backup) != 0) std::strcpy(backup, "BAK");
         consolePrint("%sを作れませんでした(%s)。\n", backup, faultText(outcome.backupFault));
+    }
+    // A BBS folder on a disk image: the image takes the new files, or stays as it was.
+    std::string why;
+    if (result == 0 && saveBbsFolderIntoImage(why) != 0) {
+        consolePrint("コンバートファイル書き込み失敗\n");
+        consolePrint("%s。\n", why.c_str());
+        reportNotUpdated();
+        return false;
     }
     if (result == 0) {
         consolePrint("コンバート終了\n");

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "convert/reading_mode.h"
 #include "convert/source_reader.h"
 #include "convert/tokens.h"
 
@@ -74,17 +75,58 @@ int16_t readHostItem(HostConfig& host, char*& cursor) {
     return InvalidItem;
 }
 
-}  // namespace
+// What a good item at `text` is, and its number (from 0) for MODEM and LINE.
+ItemKind hostItemKind(char* at, int& entry) {
+    static const ItemKind PathKinds[] = {ItemKind::MailPath, ItemKind::DataPath, ItemKind::MemberFile,
+                                         ItemKind::WorkPath};
+    static const char* const PathKeywords[] = {"MAIL", "DATA", "SIGN", "WORK"};
+    entry = -1;
+    if (takeKeyword(at, "MODEM")) {
+        entry = takeNumber(at) - 1;
+        return ItemKind::ModemCommand;
+    }
+    for (int i = 0; i < 4; ++i)
+        if (takeKeyword(at, PathKeywords[i])) return PathKinds[i];
+    entry = takeNumber(at += 4) - 1;  // LINE
+    return ItemKind::Line;
+}
 
-int16_t readHostText(HostConfig& host, MemorySources* memory) {
-    SourceReader reader;
-    if (openSource(reader, HostFileName, memory) != 0) return -1;
+template <typename Reading>
+int16_t readHostLines(SourceReader& reader, HostConfig& host, Reading reading) {
     while (readSourceLine(reader)) {
         char* cursor = reader.line;
         unsigned char first = skipBlanks(cursor);
         if (first == 0 || first == '#') continue;
+        char* start = cursor;
         int16_t fault = readHostItem(host, cursor);
+        if constexpr (Reading::Noting) {
+            // A good item's number still stands whole before the NUL that
+            // cut it, so that reading it again changes nothing.
+            if (fault != NoFault) {
+                reading.fault(reader, start, fault);
+            } else {
+                int entry;
+                ItemKind kind = hostItemKind(start, entry);
+                reading.item(reader, kind, entry, -1, start, cursor);
+            }
+            continue;
+        }
         if (fault != NoFault) return failSource(reader, fault);
     }
+    if constexpr (Reading::Noting) return reading.finish(reader);
     return finishSource(reader);
+}
+
+// A tool's reading, kept out of convert's.
+[[gnu::noinline]] int16_t readNotedHostLines(SourceReader& reader, HostConfig& host, SourceNotes& notes) {
+    return readHostLines(reader, host, NotedReading{notes, HostSource});
+}
+
+}  // namespace
+
+[[gnu::flatten]] int16_t readHostText(HostConfig& host, MemorySources* memory) {
+    SourceReader reader;
+    if (openSource(reader, HostFileName, memory) != 0) return -1;
+    if (SourceNotes* notes = notesOf(reader)) return readNotedHostLines(reader, host, *notes);
+    return readHostLines(reader, host, PlainReading{});
 }

@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     FolderArguments folder;
     int status = takeStandardArguments(argc, argv, Convert, folder);
     if (status >= 0) return status;
-    if (enterBbsFolder(folder, Convert.name) != 0) return Misused;
+    int16_t entered = enterBbsFolder(folder, Convert.name);
+    if (entered != 0) return entered == BbsFolderInUse ? ConvertFailed : Misused;
     // A signal that ends convert removes the files of the run; INT, TERM
     // and HUP end it the same way.
     setFatalSignalCleanup(removeFilesOfTheRun);

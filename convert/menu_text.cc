@@ -1,5 +1,8 @@
 #include "convert/menu_text.h"
 
+#include <cstring>
+
+#include "convert/reading_mode.h"
 #include "convert/source_reader.h"
 #include "convert/tokens.h"
 
@@ -71,20 +74,93 @@ int16_t readMenuItem(MenuEntry* menus, int16_t count, MenuCursor& at, char*& cur
     }
 }
 
-}  // namespace
+// What a good item at `text` is, read for the menu `at` stands at, and the
+// slot of a numeric parameter.
+ItemKind menuItemKind(const MenuEntry* menus, const MenuCursor& at, const char* text, int& slot) {
+    slot = -1;
+    if (std::strncmp(text, "MENU", 4) == 0) return ItemKind::MenuSelection;
+    if (at.current == NoMenu) return ItemKind::MenuSelection;  // a fault: not noted
+    switch (text[0]) {
+    case '[':
+        return menus[at.current].name[0] == '\0' ? ItemKind::MenuName : ItemKind::JumpCode;
+    case '"':
+        return ItemKind::TextParameter;
+    case '\'':
+        slot = at.paramCount;
+        return ItemKind::NumericParameter;
+    case 'F':
+        return ItemKind::Function;
+    case 'L':
+        return ItemKind::Restriction;
+    default:
+        return ItemKind::ReturnMenu;
+    }
+}
 
-[[gnu::flatten]] int16_t readMenuText(MenuEntry* menus, int16_t count, MemorySources* memory) {
-    SourceReader reader;
-    if (openSource(reader, MenuFileName, memory) != 0) return -1;
+// Where a noted reading stands beyond convert's: after a fault in a MENU
+// number, or an item before the first MENU, the items up to the next MENU
+// are passed over, read into a scratch entry only to find where each ends.
+struct SkippedMenu {
+    bool skipping = false;
+    alignas(int16_t) MenuEntry scratch{};  // as the table's entries are: its fields are read in place
+    MenuCursor at{0, 0};
+};
+
+// Reads one item, noting it or its fault. False to go on with the next line.
+bool readNotedMenuItem(NotedReading& reading, const SourceReader& reader, MenuEntry* menus, int16_t count,
+                       MenuCursor& at, SkippedMenu& skipped, char*& cursor) {
+    char* start = cursor;
+    bool selection = std::strncmp(cursor, "MENU", 4) == 0;
+    if (skipped.skipping && !selection) return readMenuItem(&skipped.scratch, 1, skipped.at, cursor) == NoFault;
+    int slot;
+    ItemKind kind = menuItemKind(menus, at, cursor, slot);
+    int16_t fault = readMenuItem(menus, count, at, cursor);
+    if (fault != NoFault) {
+        reading.fault(reader, start, fault);
+        if (fault == BadMenuNumber || fault == NoMenuNumber) {
+            at.current = NoMenu;
+            skipped = SkippedMenu{};
+            skipped.skipping = true;
+        }
+        return false;
+    }
+    skipped.skipping = false;
+    reading.item(reader, kind, at.current, slot, start, cursor);
+    return true;
+}
+
+template <typename Reading>
+int16_t readMenuLines(SourceReader& reader, MenuEntry* menus, int16_t count, Reading reading) {
     MenuCursor at;
+    [[maybe_unused]] SkippedMenu skipped;
     while (readSourceLine(reader)) {
         char* cursor = reader.line;
         for (;;) {
             unsigned char first = skipBlanks(cursor);
             if (first == 0 || first == '#') break;
+            if constexpr (Reading::Noting) {
+                if (!readNotedMenuItem(reading, reader, menus, count, at, skipped, cursor)) break;
+                continue;
+            }
             int16_t fault = readMenuItem(menus, count, at, cursor);
             if (fault != NoFault) return failSource(reader, fault);
         }
     }
+    if constexpr (Reading::Noting) return reading.finish(reader);
     return finishSource(reader);
+}
+
+// A tool's reading, kept out of convert's.
+[[gnu::noinline]] int16_t readNotedMenuLines(SourceReader& reader, MenuEntry* menus, int16_t count,
+                                             SourceNotes& notes) {
+    return readMenuLines(reader, menus, count, NotedReading{notes, MenuSource});
+}
+
+}  // namespace
+
+[[gnu::flatten]] int16_t readMenuText(MenuEntry* menus, int16_t count, MemorySources* memory) {
+    SourceReader reader;
+    if (openSource(reader, MenuFileName, memory) != 0) return -1;
+    if (SourceNotes* notes = notesOf(reader)) return readNotedMenuLines(reader, menus, count, *notes);
+    return readMenuLines(reader, menus, count, PlainReading{});
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "convert/convert_texts.h"
+#include "convert/source_notes.h"
 #include "convert/text_file.h"
 
 // 80 characters and a NUL: longer physical lines are read in pieces of 80,
@@ -54,6 +55,7 @@ struct MemorySources {
     const char* next = nullptr;  // the next byte of the text being read
     const char* end = nullptr;   // its end: the first 0x1A, or one past its last byte
     char line[LineBufferSize];   // its line buffer
+    SourceNotes* notes = nullptr;  // where every item and fault is noted, reading on; null as convert reads
 };
 
 // One source being read: its name, line buffer, line number and file, or

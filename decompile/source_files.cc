@@ -33,6 +33,10 @@ struct SourceFile {
     bool keeping = false;            // `kept` is made, for the old file to step aside to
     bool aside = false;              // the old file is at `kept`
     bool placed = false;             // the new file has the name
+    bool skipped = false;            // not written at all (an update leaves it)
+    char backup[PathLimit] = "";     // the old text's new file, until it takes the backup's name
+    char backupName[PathLimit] = "";
+    bool backedUp = false;           // `backup` is there, ours to remove
 };
 
 bool writeWhole(int16_t handle, const std::string& text) {
@@ -45,18 +49,25 @@ bool writeWhole(int16_t handle, const std::string& text) {
     return true;
 }
 
-// Writes the new file beside the target, synced. Whether it was.
-bool makeNewFile(SourceFile& file, const std::string& text) {
+// Writes `text` to a new file beside `like`, synced, with the permission bits
+// of the file `like` names (or those of any new file). Whether it was;
+// `made` says whether the new file is there.
+bool writeBeside(const char* like, const char* modeOf, const std::string& text, char* name, size_t size, bool& made) {
     DosServices& dos = dosServices();
-    int16_t handle = createTemporaryBeside(file.target, 0600, file.temporary, sizeof file.temporary);
+    int16_t handle = createTemporaryBeside(like, 0600, name, size);
     if (handle == NoHandle) return false;
-    file.made = true;
-    // A new source is made as any new file; a replaced one keeps the
-    // permission bits of the file it replaces.
+    made = true;
     FileStatus old;
-    uint32_t mode = dos.fileStatus(file.target, true, old) == 0 ? old.mode : dos.newFileMode();
+    uint32_t mode = dos.fileStatus(modeOf, true, old) == 0 ? old.mode : dos.newFileMode();
     bool written = dos.changeMode(handle, mode) == 0 && writeWhole(handle, text) && dos.syncFile(handle) == 0;
     return closeFile(handle) == 0 && written;
+}
+
+// Writes the new file beside the target, synced: a new source is made as
+// any new file, a replaced one keeps the permission bits of the file it
+// replaces. Whether it was.
+bool makeNewFile(SourceFile& file, const std::string& text) {
+    return writeBeside(file.target, file.target, text, file.temporary, sizeof file.temporary, file.made);
 }
 
 // One that cannot be removed stays recorded, with the lock file that holds
@@ -72,6 +83,7 @@ void removeLeftovers(SourceFile (&files)[SourceFileCount]) {
     for (SourceFile& file : files) {
         if (file.made && !file.placed) removeOurs(file.temporary);
         if (file.keeping && !file.aside) removeOurs(file.kept);
+        if (file.backedUp) removeOurs(file.backup);
     }
 }
 
@@ -148,9 +160,11 @@ int16_t findSourceInTheWay(std::string& found) {
 }
 
 int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std::string& folder,
-                         const char* recordName, std::string& failed) {
+                         const char* recordName, std::string& failed, SourceWriting* writing) {
     DosServices& dos = dosServices();
     SourceFile files[SourceFileCount];
+    SourceWriting all;
+    if (writing == nullptr) writing = &all;
     const char* folderName = folder.empty() ? "." : folder.c_str();
     auto giveUp = [&](const std::string& name) {
         failed = name;
@@ -158,6 +172,8 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std:
         return static_cast<int16_t>(-1);
     };
     for (int i = 0; i < SourceFileCount; ++i) {
+        files[i].skipped = !writing->write[i];
+        if (files[i].skipped) continue;
         char found[LongestName];
         if (findDosName(SourceFileNames[i], found, sizeof found) != 0) return giveUp(SourceFileNames[i]);
         std::string target = folder.empty() ? found : folder + "/" + found;
@@ -165,10 +181,18 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std:
         target.copy(files[i].target, target.size());
         files[i].target[target.size()] = '\0';
         if (!makeNewFile(files[i], texts[i])) return giveUp(SourceFileNames[i]);
+        // The old text, beside the backup's name, for the same set of renames.
+        if (writing->backup[i] == nullptr) continue;
+        if (siblingName(files[i].target, "BAK", files[i].backupName, sizeof files[i].backupName) != 0 ||
+            !writeBeside(files[i].backupName, files[i].target, *writing->backup[i], files[i].backup,
+                         sizeof files[i].backup, files[i].backedUp))
+            return giveUp(baseNameOf(files[i].backupName[0] != '\0' ? files[i].backupName : files[i].target));
     }
+    if (!writing->write[0] && !writing->write[1] && !writing->write[2]) return 0;
     // The files already there step aside under names of their own first, so
     // that a rename that fails can put every one of them back.
     for (SourceFile& file : files) {
+        if (file.skipped) continue;
         FileStatus old;
         file.hadOld = dos.fileStatus(file.target, false, old) == 0;
         if (!file.hadOld && errno != ENOENT) return giveUp(baseNameOf(file.target));
@@ -182,7 +206,10 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std:
     // run killed from here on is completed by the next one.
     if (dos.syncFolder(folderName) != 0) return giveUp(folderName);
     std::vector<std::string> pairs;
-    for (SourceFile& file : files) pairs.insert(pairs.end(), {file.temporary, file.target});
+    for (SourceFile& file : files)
+        if (!file.skipped) pairs.insert(pairs.end(), {file.temporary, file.target});
+    for (SourceFile& file : files)
+        if (file.backedUp) pairs.insert(pairs.end(), {file.backup, file.backupName});
     if (addPending(PendingKind::Rename, pairs, true) != 0) return giveUp(recordName);
 
     // The renames, one step for the user: no signal ends the run among them.
@@ -196,6 +223,7 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std:
     }
     for (SourceFile& file : files) {
         if (failing != nullptr) break;
+        if (file.skipped) continue;
         if (dos.renameFile(file.temporary, file.target) != 0) {
             failing = baseNameOf(file.target);
         } else {
@@ -209,6 +237,20 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std:
         putOldFilesBack(files, pairs[0], folderName);
         return -1;
     }
+    // The backups take their names last: one that cannot leaves the sources
+    // written, and is said.
+    for (SourceFile& file : files) {
+        if (!file.backedUp) continue;
+        if (dos.renameFile(file.backup, file.backupName) == 0) {
+            file.backedUp = false;
+            forgetTemporaryFile(file.backup);
+        } else {
+            writing->failedBackups += (writing->failedBackups.empty() ? "" : ", ") + std::string(baseNameOf(file.backupName));
+            removeOurs(file.backup);
+            file.backedUp = false;
+        }
+    }
+    dos.syncFolder(folderName);
     dropPending(PendingKind::Rename, pairs[0], true);
     for (SourceFile& file : files)
         if (file.aside) removeOurs(file.kept);

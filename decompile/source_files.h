@@ -23,5 +23,16 @@ int16_t findSourceInTheWay(std::string& found);
 // back and a record of the renames that the next run completes should this
 // one be killed among them. 0, or -1 with the name that could not be written
 // in `failed`, no new file left and the files that were there as they were.
+//
+// With `writing` (an update), only the sources it names are written, and each
+// that it gives an old text for keeps that text beside it as its backup
+// (HOST.BAK, host.bak), written as safely and taking its name in the same
+// recorded set, after the sources; a backup that cannot take its name is
+// named in writing->failedBackups, the sources being written all the same.
+struct SourceWriting {
+    bool write[SourceFileCount] = {true, true, true};
+    const std::string* backup[SourceFileCount] = {};  // the old text, for the backup
+    std::string failedBackups;                        // out: ", " between the names
+};
 int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std::string& folder,
-                         const char* recordName, std::string& failed);
+                         const char* recordName, std::string& failed, SourceWriting* writing = nullptr);

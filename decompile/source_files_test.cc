@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <tuple>
 
 #include "store/config_lock.h"
 #include "store/dos.h"
@@ -77,6 +78,40 @@ TEST(SourceFiles, ReplacesTheFilesThereLeavingNothingElse) {
                                  {"HOST.TXT", Texts[0]}, {"MENU.TXT", Texts[1]}, {"BBS.TXT", Texts[2]}}));
 }
 
+// An update writes only the sources it changes, each under its own name,
+// and keeps the old text of each beside it as its backup, named in the case
+// of its extension; a source it does not change is not touched.
+TEST(SourceFiles, AnUpdateWritesWhatChangedAndKeepsTheOldTextsAsBackups) {
+    WriteRun run;
+    run.dos.files = {{"host.txt", "old host"}, {"MENU.TXT", "old menu"}, {"Bbs.Txt", "old boards"},
+                     {"host.bak", "older host"}};
+    SourceWriting writing;
+    writing.write[1] = false;
+    writing.backup[0] = &OldTexts[0];
+    writing.backup[2] = &OldTexts[2];
+    ASSERT_EQ(writeSourceFiles(Texts, "", "ORBIT.LCK", run.failed, &writing), 0);
+    EXPECT_EQ(run.dos.files, (std::map<std::string, std::string>{{"host.txt", Texts[0]},
+                                                                 {"host.bak", OldTexts[0]},
+                                                                 {"MENU.TXT", "old menu"},
+                                                                 {"Bbs.Txt", Texts[2]},
+                                                                 {"Bbs.BAK", OldTexts[2]}}));
+    EXPECT_EQ(writing.failedBackups, "");
+}
+
+TEST(SourceFiles, ABackupThatCannotTakeItsNameLeavesTheSourcesWritten) {
+    WriteRun run;
+    run.dos.files = {{"HOST.TXT", "old host"}, {"MENU.TXT", "old menu"}, {"BBS.TXT", "old boards"}};
+    SourceWriting writing;
+    writing.write[0] = writing.write[2] = false;
+    writing.backup[1] = &OldTexts[1];
+    // The renames: MENU.TXT aside, the new one into place, then the backup.
+    run.dos.failRename = 3;
+    ASSERT_EQ(writeSourceFiles(Texts, "", "ORBIT.LCK", run.failed, &writing), 0);
+    EXPECT_EQ(writing.failedBackups, "MENU.BAK");
+    EXPECT_EQ(run.dos.files, (std::map<std::string, std::string>{
+                                 {"HOST.TXT", "old host"}, {"MENU.TXT", Texts[1]}, {"BBS.TXT", "old boards"}}));
+}
+
 TEST(SourceFiles, FindsASourceInTheWayWhateverItsCase) {
     ScratchDirectory folder;
     std::string found;
@@ -106,7 +141,8 @@ int sourceSet(const std::map<std::string, std::string>& files, bool oldThere) {
 std::string othersLeft(const std::map<std::string, std::string>& files) {
     std::string others;
     for (const auto& [name, bytes] : files)
-        if (name != "HOST.TXT" && name != "MENU.TXT" && name != "BBS.TXT") others += name + " ";
+        if (name != "HOST.TXT" && name != "MENU.TXT" && name != "BBS.TXT" && name != "HOST.BAK" && name != "BBS.BAK")
+            others += name + " ";
     return others;
 }
 
@@ -115,13 +151,36 @@ void layOut(const ScratchDirectory& folder, bool oldThere) {
     for (int i = 0; i < SourceFileCount; ++i) folder.writeFile(SourceFileNames[i], OldTexts[i]);
 }
 
-// What run.cc does: the lock, the write, the lock given back.
-int16_t writeLocked(const std::string& folder, std::string& failed) {
+// What run.cc does: the lock, the write, the lock given back; with
+// `update`, as an update writes HOST.TXT and BBS.TXT with their backups and
+// leaves MENU.TXT.
+int16_t writeLocked(const std::string& folder, std::string& failed, bool update = false) {
     LockOutcome outcome;
     if (lockConfiguration("ORBIT.CNF", outcome) != 0) return -1;
-    int16_t result = writeSourceFiles(Texts, folder, outcome.lockFile, failed);
+    SourceWriting writing;
+    writing.write[1] = false;
+    writing.backup[0] = &OldTexts[0];
+    writing.backup[2] = &OldTexts[2];
+    int16_t result = writeSourceFiles(Texts, folder, outcome.lockFile, failed, update ? &writing : nullptr);
     unlockConfiguration();
     return result;
+}
+
+// After an update: 1 the new HOST.TXT and BBS.TXT and the old MENU.TXT, each
+// backup there holding the old text; 0 the old three and no backup; -1
+// anything else.
+int updateSet(const std::map<std::string, std::string>& files) {
+    auto has = [&](const char* name, const std::string& text) {
+        auto at = files.find(name);
+        return at != files.end() && at->second == text;
+    };
+    bool backupsRight = (files.count("HOST.BAK") == 0 || has("HOST.BAK", OldTexts[0])) &&
+                        (files.count("BBS.BAK") == 0 || has("BBS.BAK", OldTexts[2]));
+    if (has("HOST.TXT", Texts[0]) && has("MENU.TXT", OldTexts[1]) && has("BBS.TXT", Texts[2]) && backupsRight) return 1;
+    if (has("HOST.TXT", OldTexts[0]) && has("MENU.TXT", OldTexts[1]) && has("BBS.TXT", OldTexts[2]) &&
+        files.count("HOST.BAK") == 0 && files.count("BBS.BAK") == 0)
+        return 0;
+    return -1;
 }
 
 // Whether the lock file holds renames still to be done.
@@ -170,14 +229,16 @@ struct DyingDos final : ForwardingDos {
 };
 
 TEST(SourceFiles, AKilledRunIsCompletedOrUndoneByTheNextRun) {
-    // {old sources there, the rename that fails (0: none)}
-    const std::pair<bool, int> cases[] = {{true, 0}, {false, 0}, {true, 2}, {true, 5}, {false, 2}};
-    for (const auto& [oldThere, failRename] : cases) {
+    // {old sources there, the rename that fails (0: none), an update}
+    const std::tuple<bool, int, bool> cases[] = {{true, 0, false}, {false, 0, false}, {true, 2, false},
+                                                 {true, 5, false}, {false, 2, false}, {true, 0, true},
+                                                 {true, 3, true},  {true, 5, true}};
+    for (const auto& [oldThere, failRename, update] : cases) {
         int completedInPlace = 0;
         bool ranToTheEnd = false;
         for (int dieAt = 1; !ranToTheEnd; ++dieAt) {
             SCOPED_TRACE("old sources " + std::to_string(oldThere) + ", rename " + std::to_string(failRename) +
-                         " fails, killed at call " + std::to_string(dieAt));
+                         " fails, killed at call " + std::to_string(dieAt) + (update ? ", an update" : ""));
             ScratchDirectory folder;
             layOut(folder, oldThere);
             pid_t child = ::fork();
@@ -185,7 +246,7 @@ TEST(SourceFiles, AKilledRunIsCompletedOrUndoneByTheNextRun) {
                 DyingDos dying(dieAt, failRename);
                 ScopedDosServices scope(dying);
                 std::string failed;
-                ::_exit(writeLocked(folder.path, failed) == 0 ? 0 : 1);
+                ::_exit(writeLocked(folder.path, failed, update) == 0 ? 0 : 1);
             }
             int status = 0;
             ::waitpid(child, &status, 0);
@@ -194,9 +255,13 @@ TEST(SourceFiles, AKilledRunIsCompletedOrUndoneByTheNextRun) {
             bool pending = renamesPending(folder);
             Recovery recovery = nextRun();
             auto files = folderFiles();
-            int set = sourceSet(files, oldThere);
+            int set = update ? updateSet(files) : sourceSet(files, oldThere);
             EXPECT_NE(set, -1) << "a mixture after the next run";
             EXPECT_EQ(othersLeft(files), "") << "left after the next run";
+            // Renames completed by the next run include the backups'.
+            if (update && set == 1 && pending && failRename == 0) {
+                EXPECT_EQ(files.count("HOST.BAK") + files.count("BBS.BAK"), 2u) << "a backup lost";
+            }
             if (ranToTheEnd) {
                 EXPECT_EQ(set, WEXITSTATUS(status) == 0 ? 1 : 0) << "not what the run said";
             }
@@ -267,6 +332,12 @@ TEST(SourceFiles, ASignalAtAnyMomentLeavesOneWholeSetAndNothingElse) {
 }
 
 TEST(SourceFiles, AnyFailedCallLeavesOneWholeSetAndNothingOfOurs) {
+  for (bool update : {false, true}) {
+    SCOPED_TRACE(update ? "an update" : "all three written");
+    // The set a run leaves: 1 the new one, 0 the old one, -1 neither.
+    auto setOf = [update](const std::map<std::string, std::string>& files) {
+        return update ? updateSet(files) : files.count("HOST.BAK") + files.count("BBS.BAK") > 0 ? -1 : sourceSet(files, true);
+    };
     // The calls of a run without faults.
     std::vector<std::string> calls;
     {
@@ -275,7 +346,7 @@ TEST(SourceFiles, AnyFailedCallLeavesOneWholeSetAndNothingOfOurs) {
         FaultyDos clean(dosServices());
         ScopedDosServices scope(clean);
         std::string failed;
-        ASSERT_EQ(writeLocked(folder.path, failed), 0);
+        ASSERT_EQ(writeLocked(folder.path, failed, update), 0);
         calls = clean.log;
     }
     int runs = 0;
@@ -294,7 +365,7 @@ TEST(SourceFiles, AnyFailedCallLeavesOneWholeSetAndNothingOfOurs) {
                 {
                     ScopedDosServices scope(dos);
                     std::string failed;
-                    result = writeLocked(folder.path, failed);
+                    result = writeLocked(folder.path, failed, update);
                 }
                 ++runs;
                 // Left by the run only what a failed removal could not take
@@ -314,20 +385,21 @@ TEST(SourceFiles, AnyFailedCallLeavesOneWholeSetAndNothingOfOurs) {
                 if (!removalFailed) {
                     std::string left = othersLeft(files);
                     EXPECT_TRUE(left.empty() || (left == "ORBIT.LCK " && lockLookFailed)) << "left by the run: " << left;
-                    EXPECT_EQ(sourceSet(files, true), result == 0 ? 1 : 0) << "not what the run said";
+                    EXPECT_EQ(setOf(files), result == 0 ? 1 : 0) << "not what the run said";
                 }
                 nextRun();
                 files = folderFiles();
-                EXPECT_NE(sourceSet(files, true), -1) << "a mixture after the next run";
+                EXPECT_NE(setOf(files), -1) << "a mixture after the next run";
                 if (result == 0) {
-                    EXPECT_EQ(sourceSet(files, true), 1);
+                    EXPECT_EQ(setOf(files), 1);
                 }
                 EXPECT_EQ(othersLeft(files), "") << "left after the next run";
                 if (::testing::Test::HasFailure()) return;
             }
         }
     }
-    std::printf("source files fault loop: %zu calls, %d runs\n", calls.size(), runs);
+    std::printf("source files fault loop%s: %zu calls, %d runs\n", update ? " (update)" : "", calls.size(), runs);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "drives/dos_path.h"
 #include "drives/dos_side.h"
 #include "drives/emulator_config.h"
+#include "drives/image_folder.h"
 #include "drives/name_forms.h"
 #include "store/dos.h"
 #include "store/file_fault.h"
@@ -81,9 +82,34 @@ int16_t findDosFolder(const DriveMap& map, const std::string& argument, std::str
     return 0;
 }
 
+// Puts a mirror in place of each image drive that the run looks into: the
+// BBS folder's, and with `use` Checks every one. 0, or what openImageDrive
+// ended with (said).
+int16_t mirrorImages(DriveMap& map, const FolderArguments& arguments, bool fromDos, FolderUse use,
+                     const char* programName) {
+    char bbsDrive = fromDos ? dosPathDrive(arguments.folder) : 0;
+    std::string path;
+    cp932FormOf(arguments.folder, path);
+    for (Drive& drive : map.drives) {
+        if (drive.kind != DriveKind::Image || (drive.letter != bbsDrive && use != FolderUse::Checks)) continue;
+        std::string root, why;
+        int16_t opened = openImageDrive(drive, drive.letter == bbsDrive ? normalDosPath(path) : "", use, root, why);
+        if (opened != 0) {
+            refuse(programName, why);
+            return opened;
+        }
+        drive.kind = DriveKind::Folder;
+        drive.path = root;
+    }
+    std::string notes = imageDriveNotes();
+    for (size_t start = 0, end; (end = notes.find('\n', start)) != std::string::npos; start = end + 1)
+        writeMessageLine(stderr, (std::string(programName) + ": " + notes.substr(start, end - start)).c_str());
+    return 0;
+}
+
 }  // namespace
 
-int16_t enterBbsFolder(const FolderArguments& arguments, const char* programName) {
+int16_t enterBbsFolder(const FolderArguments& arguments, const char* programName, FolderUse use) {
     entered = BbsFolder{};
     std::string here;
     if (dosServices().workingFolder(here) != 0)
@@ -93,8 +119,10 @@ int16_t enterBbsFolder(const FolderArguments& arguments, const char* programName
 
     std::string target;
     bool fromDos = arguments.folderGiven && dosPathDrive(arguments.folder) != 0;
+    int16_t images = mirrorImages(entered.drives, arguments, fromDos, use, programName);
+    if (images != 0) return images == ImageInUse ? BbsFolderInUse : -1;
     if (fromDos && findDosFolder(entered.drives, arguments.folder, target, entered.dosPath, why) != 0)
-        return refuse(programName, why);
+        return refuse(programName, shownWithImages(why));
     if (arguments.folderGiven && !fromDos) target = arguments.folder;
     if (arguments.folderGiven && target.empty()) return refuse(programName, "--dir のフォルダの名前が空です");
     if (!target.empty() && dosServices().changeFolder(target.c_str()) != 0)

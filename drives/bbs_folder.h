@@ -8,6 +8,7 @@
 
 #include "console/command_line.h"
 #include "drives/drive_map.h"
+#include "drives/image_folder.h"
 
 struct BbsFolder {
     DriveMap drives;
@@ -19,11 +20,16 @@ struct BbsFolder {
 // Builds the drive map from `arguments` (--drive, --dosbox-conf) and the
 // environment (ORBIT_DRIVES), finds the BBS folder (--dir: a Linux folder
 // or a DOS path on a mapped drive; else the current directory) and makes
-// it the current directory. Lines of the configuration file that cannot be
-// read are said on standard error and skipped. 0; or -1 after one line on
-// standard error ("<programName>: ..."), nothing of the BBS read or
-// written: the run ends with exit status 2.
-int16_t enterBbsFolder(const FolderArguments& arguments, const char* programName);
+// it the current directory. A BBS folder on a disk image is entered through
+// its mirror (image_folder.h), with the image locked for a run that writes;
+// with `use` Checks every image drive is mirrored. Lines of the
+// configuration file that cannot be read are said on standard error and
+// skipped. 0; or -1 after one line on standard error ("<programName>:
+// ..."), nothing of the BBS read or written: the run ends with exit status
+// 2; or BbsFolderInUse after such a line: another run or process has the
+// image, which a program refuses as it refuses a lock that another run holds.
+constexpr int16_t BbsFolderInUse = -2;
+int16_t enterBbsFolder(const FolderArguments& arguments, const char* programName, FolderUse use = FolderUse::Writes);
 
 // The folder that enterBbsFolder entered; before it, an empty map and no paths.
 const BbsFolder& bbsFolder();

@@ -51,7 +51,7 @@ ORBIT_DRIVES='C:=missing'||ドライブ C: の $work/missing がありません�
 |--dosbox-conf missing.conf|エミュレーターの設定ファイル missing.conf が読めません（ファイルがありません）。
 |--dosbox-conf twice.conf|ドライブ C: が twice.conf の 2 行目と 3 行目で二度指定されています。
 |--drive C:=pc98/c --dir 'D:\\BBS'|--dir の「D:\\BBS」のドライブ D: は割り当てられていません。
-|--drive C:=pc98/c --drive D:=pc98/d.hdi --dir 'D:\\BBS'|--dir の「D:\\BBS」のドライブ D: はディスクイメージです（ディスクイメージはまだ扱えません）。
+|--drive C:=pc98/c --drive D:=pc98/d.hdi --dir 'D:\\BBS'|ディスクイメージ $work/pc98/d.hdi の FAT のボリュームが決まりません: 0 バイト目に FAT のブートセクタがなく、PC-98 の区画表も PC/AT の区画表もありません。
 |--drive C:=pc98/c --dir 'C:\\NOPE'|--dir の「C:\\NOPE」がありません（$work/pc98/c に NOPE がありません）。
 |--drive C:=pc98/c --dir 'C:\\LONGFOLDERNAME'|--dir の「C:\\LONGFOLDERNAME」は DOS のパスとして使えません（「LONGFOLDERNAME」は 8 文字を超えます）。
 |--drive C:=pc98/c --dir 'C:\\BBS\\ORBIT.CNF'|--dir の「C:\\BBS\\ORBIT.CNF」はフォルダではありません。

@@ -86,7 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     // A PC-98 key code 1 to 255, or one of the terminal's own keys.
     for (char16_t code : whole.codes)
-        FUZZ_CHECK((code >= 1 && code <= 0xFF) || (code >= KeyHome && code <= KeyPageDown));
+        FUZZ_CHECK((code >= 1 && code <= 0xFF) || (code >= KeyHome && code <= KeyRedraw));
     size_t returnsTyped = 0;
     bool interruptTyped = false;
     forEachRead(data + 1, size - 1, [&](const DeviceRead& read) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/message_output.h"
+#include "drives/image_folder.h"
 #include "setup/setup_config.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
@@ -124,6 +125,16 @@ int16_t saveConfigurationChecked(const char*& note) {
         failedNote = cause != 0 ? formatText("設定を保存できませんでした(%s).", faultText(cause))
                                 : std::string("設定を保存できませんでした.");
         note = failedNote.c_str();
+        return result;
+    }
+    // A BBS folder on a disk image: the image takes the save, or stays as it
+    // was, and so does ORBIT.CNF as this run sees it.
+    std::string why;
+    if (saveBbsFolderIntoImage(why) != 0) {
+        note = "ディスクイメージに保存できませんでした.";
+        leaving = "setup: " + why + ".";
+        readDisk(seen);
+        return -1;
     }
     return result;
 }

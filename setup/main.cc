@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     FolderArguments folder;
     int arguments = takeStandardArguments(argc, argv, Setup, folder);
     if (arguments >= 0) return arguments;
-    if (enterBbsFolder(folder, Setup.name) != 0) return Misused;
+    int16_t entered = enterBbsFolder(folder, Setup.name);
+    if (entered != 0) return entered == BbsFolderInUse ? 1 : Misused;
     // From before the lock is taken, a signal that ends setup removes its
     // files; the screen's own handling of INT, TERM and HUP follows with it.
     setFatalSignalCleanup(removeFilesOfTheRun);
@@ -100,7 +101,7 @@ int main(int argc, char** argv) {
     stopConsole();
     // What happened to ORBIT.CNF, below the shell's screen that came back.
     if (interrupted) printLineAfterScreen(InterruptedLine, "");
-    else if (configurationSaved()) printLineAfterScreen(SavedLine, configurationPath().c_str());
+    else if (configurationSaved()) printLineAfterScreen(SavedLine, shownWithImages(configurationPath()).c_str());
     else printLineAfterScreen(NotSavedLine, "");
     if (const char* message = leavingMessage()) writeMessageLine(stderr, message);
     // A screen that could not be written is a failed run, whatever was saved;

@@ -24,6 +24,7 @@ constexpr int MostAttempts = 8;
 constexpr size_t LongestRecord = 65536;
 
 int16_t heldHandle = NoHandle;
+int heldTimes = 0;  // lockConfiguration calls not yet given back by unlockConfiguration
 bool removeOnUnlock = false;
 char heldName[PathLimit];
 volatile sig_atomic_t lockFileHeld = 0;  // heldName is ours to remove
@@ -243,18 +244,30 @@ bool stillOursNow() {
     return !recordWritten || idOf(text, got) == static_cast<long>(::getpid());
 }
 
-}  // namespace
-
-int16_t lockConfiguration(const char* fileName, LockOutcome& outcome) {
+// Takes the lock of `fileName`; its lock file is, beside the file that
+// `fileName` leads to, that file's name and `lockSuffix`, or with a null
+// suffix its sibling of the extension LCK.
+int16_t takeLock(const char* fileName, const char* lockSuffix, LockOutcome& outcome) {
     outcome = LockOutcome{};
-    if (heldHandle != NoHandle) return 0;
+    if (heldHandle != NoHandle) {
+        ++heldTimes;
+        std::snprintf(outcome.lockFile, sizeof outcome.lockFile, "%s", heldName);
+        return 0;
+    }
     // From the lock file's making to its being known ours (and while a
     // killed run's work is finished), a signal that ends the run would
     // leave it behind: it comes once the lock is held or given up.
     HeldSignals held;
     TargetFile target;
     if (openTarget(fileName, AccessRead, target) != 0) return refuse(outcome, errno);
-    if (siblingName(target.path, "LCK", heldName, sizeof heldName) != 0) {
+    int16_t named = lockSuffix == nullptr
+                        ? siblingName(target.path, "LCK", heldName, sizeof heldName)
+                        : (std::snprintf(heldName, sizeof heldName, "%s%s", target.path, lockSuffix) <
+                                   static_cast<int>(sizeof heldName)
+                               ? 0
+                               : -1);
+    if (named != 0) {
+        errno = ENAMETOOLONG;
         closeTarget(target);
         return refuse(outcome, errno);
     }
@@ -262,11 +275,18 @@ int16_t lockConfiguration(const char* fileName, LockOutcome& outcome) {
     int16_t result = 1;
     for (int attempt = 0; attempt < MostAttempts && result == 1; ++attempt) result = tryLockFile(target, outcome);
     closeTarget(target);
+    if (result == 0) heldTimes = 1;
     return result == 1 ? refuse(outcome, EAGAIN) : result;
 }
 
+}  // namespace
+
+int16_t lockConfiguration(const char* fileName, LockOutcome& outcome) { return takeLock(fileName, nullptr, outcome); }
+
+int16_t lockDiskImage(const char* imageName, LockOutcome& outcome) { return takeLock(imageName, ".lck", outcome); }
+
 void unlockConfiguration() {
-    if (heldHandle == NoHandle) return;
+    if (heldHandle == NoHandle || --heldTimes > 0) return;
     // The signal path no longer removes the file, and this one has not yet.
     HeldSignals held;
     lockFileHeld = 0;

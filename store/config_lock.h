@@ -31,8 +31,14 @@ struct LockOutcome {
 // end a run are held back meanwhile.
 int16_t lockConfiguration(const char* fileName, LockOutcome& outcome);
 
+// The same for a disk image that holds the BBS folder: its lock file is the
+// image's own name with ".lck" added (hdd.hdi.lck beside hdd.hdi). While a
+// run holds a lock, taking one again (ORBIT.CNF inside that image) gives
+// the lock held, and each unlockConfiguration gives back one taking.
+int16_t lockDiskImage(const char* imageName, LockOutcome& outcome);
+
 // Removes the lock file, while it is still the one held, and releases the
-// lock; nothing when none is held.
+// lock, once every taking was given back; nothing when none is held.
 void unlockConfiguration();
 
 // The record holds work that this run could not finish (a file of ours that

@@ -31,6 +31,12 @@ if [ "$set_name" = test ]; then
     compgen -G '/usr/lib/llvm-*/lib/clang/*/lib/*/libclang_rt.fuzzer*.a' >/dev/null || need+=(libclang-rt-dev)
     # The terminal emulator of the renderer's tests.
     /usr/bin/python3 -c 'import pyte' 2>/dev/null || need+=(python3-pyte)
+    # Disk images: mtools, which the programs run on an image, and the
+    # images the tests make with parted and mkfs.fat and check with fsck.fat.
+    command -v mcopy >/dev/null || need+=(mtools)
+    # (in /usr/sbin, which a user's PATH may leave out)
+    command -v parted >/dev/null || [ -x /usr/sbin/parted ] || need+=(parted)
+    command -v mkfs.fat >/dev/null || [ -x /usr/sbin/mkfs.fat ] || need+=(dosfstools)
 fi
 [ ${#need[@]} -gt 0 ] || exit 0
 
