@@ -57,7 +57,9 @@ std::string visible(const std::string& text) {
     return out;
 }
 
-void say(FILE* stream, const std::string& text) { writeMessageLine(stream, visible(text).c_str()); }
+void say(FILE* stream, const std::string& text, bool flush = true) {
+    writeMessageLine(stream, visible(text).c_str(), flush);
+}
 
 // Takes the lock of ORBIT.CNF for a moment, so that what a killed run of
 // any program left under way is finished (and said) before the file is
@@ -133,7 +135,9 @@ int checkAndReport(int argc, char** argv) {
     }
 
     if (output == Output::Tree) {
-        for (const std::string& line : menuTreeLines(*records)) say(stdout, line);
+        // The lines of a tree or a report go out in whole buffers, not one
+        // write each; the end of the run flushes the rest.
+        for (const std::string& line : menuTreeLines(*records)) say(stdout, line, false);
         return CheckClean;
     }
     if (output == Output::Dot) {
@@ -148,7 +152,7 @@ int checkAndReport(int argc, char** argv) {
     std::vector<Finding> more = pathsThere(*records);
     findings.insert(findings.end(), more.begin(), more.end());
     for (const Finding& finding : findings) {
-        say(stdout, (finding.fault ? "" : "注意 ") + shownWithImages(finding.text));
+        say(stdout, (finding.fault ? "" : "注意 ") + shownWithImages(finding.text), false);
         ++(finding.fault ? faults : notes);
     }
     say(stdout, "誤り " + std::to_string(faults) + " 件、注意 " + std::to_string(notes) + " 件");

@@ -89,7 +89,7 @@ const char* messageEncoding(FILE* stream) {
     return codeset.c_str();
 }
 
-void writeMessageLine(FILE* stream, const char* cp932Text) {
+void writeMessageLine(FILE* stream, const char* cp932Text, bool flush) {
     const char* to = messageEncoding(stream);
     TextConverter* converter = to != nullptr ? conversionTo(to) : nullptr;
     bool written;
@@ -104,7 +104,7 @@ void writeMessageLine(FILE* stream, const char* cp932Text) {
     // A failed write to standard output is noted, so that the run ends failed.
     if (!written && stream == stdout) noteStandardOutputFault(errno);
     if (std::fputc('\n', stream) == EOF && stream == stdout) noteStandardOutputFault(errno);
-    if (std::fflush(stream) != 0 && stream == stdout) noteStandardOutputFault(errno);
+    if (flush && std::fflush(stream) != 0 && stream == stdout) noteStandardOutputFault(errno);
 }
 
 std::string formatTextList(const char* format, va_list arguments) {

@@ -1,5 +1,6 @@
 #include "convert/source_reader.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -151,13 +152,19 @@ int16_t openSource(SourceReader& reader, const char* fileName, MemorySources* me
     }
     reader.line = allocateLineBuffer();
     if (reader.line == nullptr) return -1;
+    // The name as it stands is the usual case, and costs one look-up; the
+    // folder is searched for it in another case only when it is missing.
     char name[FoundNameSize];
-    if (findDosName(fileName, name, sizeof name) != 0) {
-        consolePrint("%s と大文字・小文字だけが違うファイルが複数あります: %s\n", fileName, name);
-        closeSource(reader);
-        return -1;
-    }
+    std::snprintf(name, sizeof name, "%s", fileName);
     int16_t opened = openTextFile(reader.file, name);
+    if (opened == -1 && errno == ENOENT) {
+        if (findDosName(fileName, name, sizeof name) != 0) {
+            consolePrint("%s と大文字・小文字だけが違うファイルが複数あります: %s\n", fileName, name);
+            closeSource(reader);
+            return -1;
+        }
+        opened = openTextFile(reader.file, name);
+    }
     if (opened != 0) {
         if (opened == NotARegularSource)
             consolePrint("%s は通常のファイルではありません。\n", name);

@@ -272,14 +272,16 @@ TEST(ReadingLoop, SourcesAreFoundAsDosFindsThem) {
         InMemoryRun run;
         run.dos.files["menu.txt"] = "";
         run.dos.files["Menu.Txt"] = "";
-        // The refusal comes before the file is opened: what the reader held
+        // The refusal comes before any of the files is opened (the one try
+        // is of the upper-case name, which is missing): what the reader held
         // before must not be taken for an open file.
         SourceReader reader;
         std::memset(static_cast<void*>(&reader), 0xA5, sizeof reader);
         EXPECT_EQ(openSource(reader, "MENU.TXT"), -1);
         EXPECT_EQ(run.console.output,
                   "MENU.TXT と大文字・小文字だけが違うファイルが複数あります: Menu.Txt, menu.txt\n");
-        EXPECT_EQ(run.dos.opens, 0);
+        EXPECT_EQ(run.dos.opens, 1);
+        EXPECT_TRUE(run.dos.handles.empty());
         EXPECT_EQ(run.dos.liveBlocks, 0);
     }
     {

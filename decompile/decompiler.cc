@@ -56,11 +56,16 @@ struct ItemLines {
     std::vector<std::string> lines;
     size_t functionLine = std::string::npos;  // the line holding the F item
 
+    ItemLines() { lines.reserve(4); }
+
     void add(const std::string& item, bool isFunction = false) {
-        if (lines.empty() || lines.back().size() + 1 + item.size() > LongestLine)
-            lines.push_back(lines.empty() ? item : ContinuationIndent + item);
-        else
-            lines.back() += " " + item;
+        if (lines.empty() || lines.back().size() + 1 + item.size() > LongestLine) {
+            // Each line gets its whole room at once, not a growth at a time.
+            lines.emplace_back();
+            lines.back().reserve(LongestLine + 1);
+            lines.back().append(lines.size() == 1 ? "" : ContinuationIndent).append(item);
+        } else
+            lines.back().append(1, ' ').append(item);
         if (isFunction) functionLine = lines.size() - 1;
     }
     // A comment after the function's line, when the line leaves room and
@@ -72,7 +77,7 @@ struct ItemLines {
             lines.back() += comment;
     }
     void appendTo(std::string& text) const {
-        for (const std::string& line : lines) text += line + LineEnd;
+        for (const std::string& line : lines) text.append(line).append(LineEnd);
     }
 };
 
@@ -240,6 +245,8 @@ void writeMenu(Writer& writer, std::string& out, int number) {
     if (std::memcmp(&menu, &reset, sizeof menu) == 0) return;
     std::string where = "MENU" + std::to_string(number);
     std::vector<std::string> head, params;
+    head.reserve(6);
+    params.reserve(MenuParamCount);
     bool hasFunction = false;
 
     std::string name = writer.text(where, " メニュー名", menu.name, sizeof menu.name, ']',
@@ -301,6 +308,10 @@ void writeMenu(Writer& writer, std::string& out, int number) {
 
 std::string writeMenus(Writer& writer) {
     std::string out;
+    // Room for the longest menus at once: the pages that are not written
+    // cost nothing, where growing would copy the text and leave the old
+    // room's pages behind.
+    out.reserve(MaxMenus * 2 * (LongestLine + 2));
     out += std::string("# メニュー構成（ORBIT.CNF から書き出したもの）") + LineEnd;
     out += std::string("#   MENUn [名前] [ジャンプ名] F機能 L制限 R戻り先 \"機能パラメータ\" '接続先") +
            LineEnd;

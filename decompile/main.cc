@@ -1,7 +1,5 @@
 // decompile: writes HOST.TXT, MENU.TXT and BBS.TXT from the ORBIT.CNF of
 // the current directory.
-#include <clocale>
-
 #include "console/run_signals.h"
 #include "decompile/run.h"
 #include "store/config_lock.h"
@@ -19,7 +17,6 @@ void removeFilesOfTheRun() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::setlocale(LC_CTYPE, "");
     // A write that cannot be done fails through the normal paths (SIGXFSZ
     // and SIGPIPE ignored); a signal that ends the run removes its files.
     setFatalSignalCleanup(removeFilesOfTheRun);

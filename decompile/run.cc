@@ -252,7 +252,9 @@ int decompileAndReport(int argc, char** argv) {
     const std::string* cp932[SourceFileCount] = {&sources.hostText, &sources.menuText,
                                                  &sources.boardText};
     for (int i = 0; i < SourceFileCount; ++i)
-        if (!encodeSource(*cp932[i], options.encoding, texts[i])) {
+        if (options.encoding == SourceEncoding::ShiftJis)
+            texts[i] = std::move(*cp932[i]);  // written as they are; only the losses are used later
+        else if (!encodeSource(*cp932[i], options.encoding, texts[i])) {
             say(stderr, std::string(SourceFileNames[i]) + " を UTF-8 にできません。");
             return DecompileTrouble;
         }
@@ -270,14 +272,18 @@ int decompileAndReport(int argc, char** argv) {
     // What convert makes of the sources, read as they will be written.
     SourceTexts back;
     std::string* readBack[SourceFileCount] = {&back.hostText, &back.menuText, &back.boardText};
+    // Shift-JIS texts are lent to the conversion and taken back after it.
+    bool lent = options.encoding == SourceEncoding::ShiftJis;
     for (int i = 0; i < SourceFileCount; ++i)
-        if (options.encoding == SourceEncoding::ShiftJis)
-            *readBack[i] = texts[i];
+        if (lent)
+            *readBack[i] = std::move(texts[i]);
         else if (!decodeUtf8Source(texts[i], *readBack[i]))
             *readBack[i] = std::string();
     auto converted = std::make_unique<ConfigurationRecords>();
     ConvertReport report;
-    if (convertTexts(back, *converted, report) != 0) {
+    int16_t convertedBack = convertTexts(back, *converted, report);
+    for (int i = 0; lent && i < SourceFileCount; ++i) texts[i] = std::move(*readBack[i]);
+    if (convertedBack != 0) {
         say(stderr, "書き出すソースを convert が読めません（ソースは書き出していません）:");
         say(stderr, report.lines);
         return DecompileTrouble;

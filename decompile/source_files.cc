@@ -21,10 +21,13 @@ constexpr uint16_t WriteChunk = 32768;
 // One source on its way into place: its new file, and the name its old one
 // steps aside to so that a failure can put it back.
 struct SourceFile {
-    char target[PathLimit] = "";     // the name it takes
-    char temporary[PathLimit] = "";  // the new file, until it takes the name
-    char kept[PathLimit] = "";       // where the old file steps aside to
-    char trash[PathLimit] = "";      // a new file's way out when the set is undone
+    // The names start empty; the rest of their room is not filled, so that
+    // the three sources' 48 KiB of it are not written for nothing.
+    SourceFile() { target[0] = temporary[0] = kept[0] = trash[0] = '\0'; }
+    char target[PathLimit];     // the name it takes
+    char temporary[PathLimit];  // the new file, until it takes the name
+    char kept[PathLimit];       // where the old file steps aside to
+    char trash[PathLimit];      // a new file's way out when the set is undone
     bool made = false;               // the new file is there, ours to remove
     bool hadOld = false;             // a file stands under the name
     bool keeping = false;            // `kept` is made, for the old file to step aside to

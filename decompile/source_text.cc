@@ -53,8 +53,20 @@ bool survivesUtf8Once(const char* bytes, size_t count) {
 WritableText writableText(const char* field, size_t size, char delimiter, size_t longest,
                           SourceEncoding encoding) {
     size_t length = strnlen(field, size);
-    std::string original(field, length);
     WritableText result;
+    // The usual field: Shift-JIS, ended by its NUL, short enough, with no
+    // byte that the reader stops at, read back whole. It goes as it is.
+    if (encoding == SourceEncoding::ShiftJis && length < size && length <= longest) {
+        bool plain = true;
+        for (size_t at = 0; plain && at < length; ++at) {
+            char byte = field[at];
+            plain = byte != delimiter && byte != '\n' && byte != static_cast<char>(DosEndOfFile);
+        }
+        result.text.assign(field, length);
+        if (plain && readsBackWhole(result.text, delimiter)) return result;
+        result.text.clear();
+    }
+    std::string original(field, length);
     auto note = [&](const std::string& reason) {
         if (result.reason.empty()) result.reason = reason;
     };

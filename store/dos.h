@@ -54,6 +54,13 @@ struct DosServices {
     virtual int16_t createNewFile(const char* name, uint32_t mode) = 0;
     // Moves the handle's position to `offset` from the start. 0, or -1.
     virtual int16_t seekFile(int16_t handle, int64_t offset) = 0;
+    // Writes at `offset` from the start (count above 0). Bytes written, or
+    // -1. The handle's position afterwards is not to be relied on: here it
+    // is a seek and a write, the POSIX layer writes in one call (pwrite).
+    virtual int32_t writeAt(int16_t handle, int64_t offset, const void* buffer, uint16_t count) {
+        if (seekFile(handle, offset) != 0) return -1;
+        return writeBlock(handle, buffer, count);
+    }
     // Reserves disk space for the first `size` bytes of the file without
     // changing its size, so that writing them later cannot find the disk
     // full. 0, or -1 (ENOSPC).

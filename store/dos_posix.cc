@@ -115,6 +115,13 @@ struct PosixDos final : DosServices {
         return ::lseek(handle, static_cast<off_t>(offset), SEEK_SET) < 0 ? -1 : 0;
     }
 
+    int32_t writeAt(int16_t handle, int64_t offset, const void* buffer, uint16_t count) override {
+        ssize_t put;
+        do put = ::pwrite(handle, buffer, count, static_cast<off_t>(offset));
+        while (put < 0 && errno == EINTR);
+        return put < 0 ? -1 : static_cast<int32_t>(put);
+    }
+
     int16_t reserveSpace(int16_t handle, int64_t size) override {
         int reserved;
         do reserved = ::fallocate(handle, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(size));

@@ -38,11 +38,14 @@ std::string entryText(char mark, char kind, const std::vector<std::string>& fiel
     return text + sum;
 }
 
-int16_t writeAll(const std::string& text) {
+// Writes `text` at the position, or from `offset` when that is not negative.
+int16_t writeAll(const std::string& text, int64_t offset = -1) {
     for (size_t done = 0; done < text.size();) {
         size_t left = text.size() - done;
         uint16_t piece = left > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(left);
-        int32_t put = writeBlock(recordHandle, text.data() + done, piece);
+        int32_t put = offset < 0 ? writeBlock(recordHandle, text.data() + done, piece)
+                                 : dosServices().writeAt(recordHandle, offset + static_cast<int64_t>(done),
+                                                         text.data() + done, piece);
         if (put < 0) return -1;
         if (put == 0) {
             errno = ENOSPC;
@@ -63,8 +66,7 @@ int16_t append(const std::string& entry, bool durable) {
         errno = lostAt;  // every entry fails for the cause that lost the record
         return -1;
     }
-    if (dos.seekFile(recordHandle, recordLength) != 0) return -1;
-    if (writeAll(entry) != 0) {
+    if (writeAll(entry, recordLength) != 0) {
         int error = errno;
         // Cut back to the whole entries, if that can be done.
         lengthKnown = dos.seekFile(recordHandle, recordLength) == 0 && writeBlock(recordHandle, nullptr, 0) == 0;

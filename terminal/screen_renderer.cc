@@ -153,6 +153,14 @@ bool rowBlank(const Pc98Cell* row) {
     return true;
 }
 
+// The cells of the first `rows` rows that are not blank.
+size_t filledCells(const Pc98Screen& screen, int rows) {
+    size_t count = 0;
+    for (int r = 0; r < rows; ++r)
+        for (const Pc98Cell& cell : screen.cells[r]) count += !(cell == Pc98Cell{});
+    return count;
+}
+
 // Lines of the model that the terminal shows `shift` rows lower (a list
 // scrolled up by `shift`; negative: down), with the region they span.
 int movedRows(const ScreenRenderer& renderer, const Pc98Screen& screen, int shift, int& top,
@@ -263,14 +271,34 @@ void drawDifferences(ScreenRenderer& renderer, const Pc98Screen& screen,
         for (const Look& look : order) seen = seen || look == span.look;
         if (!seen) order.push_back(span.look);
     }
+    const std::string& eraseLineEnd = translator.caps.eraseLineEnd;
     for (const Look& look : order) {
         for (const Span& span : spans) {
             if (!(span.look == look)) continue;
+            const Pc98Cell* want = screen.cells[span.row];
+            Pc98Cell* have = renderer.shown[span.row];
+            // A span that an erase of its line's end has already drawn.
+            if (std::memcmp(&have[span.first], &want[span.first],
+                            sizeof(Pc98Cell) * static_cast<size_t>(span.last - span.first)) == 0)
+                continue;
+            // Blanks to the end of the line: erased, where that is shorter
+            // than writing them.
+            int blankFrom = Pc98Columns;
+            while (blankFrom > span.first && want[blankFrom - 1] == Pc98Cell{}) --blankFrom;
+            bool erase = look == Look{} && blankFrom == span.first && !eraseLineEnd.empty() &&
+                         eraseLineEnd.size() < static_cast<size_t>(span.last - span.first);
             if (renderer.row != span.row || renderer.column != span.first)
                 out += cursorMove(renderer, translator, span.row, span.first);
             setAttribute(renderer, translator.caps, look, out);
-            appendCells(screen.cells[span.row], span.first, span.last, translator, out);
-            std::memcpy(&renderer.shown[span.row][span.first], &screen.cells[span.row][span.first],
+            if (erase) {
+                out += eraseLineEnd;
+                for (int c = span.first; c < Pc98Columns; ++c) have[c] = Pc98Cell{};
+                renderer.row = span.row;
+                renderer.column = span.first;
+                continue;
+            }
+            appendCells(want, span.first, span.last, translator, out);
+            std::memcpy(&have[span.first], &want[span.first],
                         sizeof(Pc98Cell) * static_cast<size_t>(span.last - span.first));
             renderer.row = span.row;
             renderer.column = span.last;
@@ -278,6 +306,17 @@ void drawDifferences(ScreenRenderer& renderer, const Pc98Screen& screen,
             if (span.last >= Pc98Columns) renderer.row = renderer.column = -1;
         }
     }
+}
+
+// Clears the terminal in normal attributes, so that it is blank.
+void clearTerminal(ScreenRenderer& renderer, const TerminalCaps& caps, std::string& out) {
+    renderer.attributeKnown = false;
+    setAttribute(renderer, caps, Look{}, out);
+    out += caps.clearScreen;
+    for (auto& row : renderer.shown)
+        for (Pc98Cell& cell : row) cell = Pc98Cell{};
+    renderer.row = renderer.column = 0;
+    renderer.shownKnown = true;
 }
 
 void placeCursor(ScreenRenderer& renderer, const Pc98Screen& screen, OutputTranslator& translator,
@@ -313,17 +352,8 @@ void renderScreen(ScreenRenderer& renderer, Pc98Screen& screen, OutputTranslator
     const TerminalCaps& caps = translator.caps;
     if (renderer.shownKnown && !screen.changed) return;
     screen.changed = false;
-    if (!renderer.shownKnown) {
-        // Normal attributes first, so that the cleared screen is blank.
-        renderer.attributeKnown = false;
-        setAttribute(renderer, caps, Look{}, out);
-        out += caps.clearScreen;
-        for (auto& row : renderer.shown)
-            for (Pc98Cell& cell : row) cell = Pc98Cell{};
-        renderer.row = renderer.column = 0;
-        renderer.shownKnown = true;
-    }
-
+    bool known = renderer.shownKnown;
+    if (!known) clearTerminal(renderer, caps, out);
     // Lines that moved: scrolled into place where that is cheaper than
     // drawing them again.
     std::string plain;
@@ -344,8 +374,23 @@ void renderScreen(ScreenRenderer& renderer, Pc98Screen& screen, OutputTranslator
             chosen = trial;
         }
     }
+    placeCursor(chosen, screen, translator, best);
+    // A change never goes out in more bytes than a fresh draw of the screen
+    // that results, which is tried only when the change costs more than the
+    // least that one could (the clear and a byte for each cell not blank).
+    if (known && !caps.clearScreen.empty() &&
+        best.size() > caps.clearScreen.size() + filledCells(screen, renderer.rows)) {
+        std::string fresh;
+        ScreenRenderer freshly = renderer;
+        clearTerminal(freshly, caps, fresh);
+        drawDifferences(freshly, screen, translator, fresh);
+        placeCursor(freshly, screen, translator, fresh);
+        if (fresh.size() < best.size()) {
+            best = std::move(fresh);
+            chosen = freshly;
+        }
+    }
     renderer = chosen;
     out += best;
-    placeCursor(renderer, screen, translator, out);
     for (; screen.bells > 0; --screen.bells) out += caps.audibleBell;
 }

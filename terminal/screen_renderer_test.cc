@@ -91,11 +91,23 @@ struct RendererTest : testing::Test {
         result.expected = modelScreen(screen, renderer.rows, translator);
         return result;
     }
-    // Every step's screen on the emulator equals the model.
-    void checkOnEmulator(const std::vector<Step>& steps) {
+    // Every step's screen on the emulator equals the model; without
+    // `attributes` (a terminal without colours, whose highlights all look
+    // alike) the text and the cursor only.
+    void checkOnEmulator(std::vector<Step> steps, bool attributes = true) {
         std::vector<std::string> shown = emulate(steps, renderer.rows);
         ASSERT_EQ(shown.size(), steps.size());
+        auto textOnly = [](const std::string& screen) {
+            std::istringstream in(screen);
+            std::string line, out;
+            for (int n = 0; std::getline(in, line); ++n) out += (n % 2 == 0 || line.starts_with("cursor") ? line : "") + "\n";
+            return out;
+        };
         for (size_t i = 0; i < steps.size(); ++i) {
+            if (!attributes) {
+                shown[i] = textOnly(shown[i]);
+                steps[i].expected = textOnly(steps[i].expected);
+            }
             // A terminal that cannot hide its cursor shows it where it is.
             const std::string hidden = "cursor hidden\n";
             if (translator.caps.hideCursor.empty() && steps[i].expected.ends_with(hidden))
@@ -150,15 +162,17 @@ TEST_F(RendererTest, ScreensOfTheWidgetsAreShownExactly) {
     checkOnEmulator(steps);
 }
 
-// On terminals with a scroll region (xterm, tmux, the Linux console) and
-// with insert and delete line only (ansi), on 25 and 24 rows.
+// On terminals with a scroll region (xterm, tmux, the Linux console, a
+// VT100 without colours) and with insert and delete line only (ansi), on 25
+// and 24 rows.
 TEST_F(RendererTest, RandomWritesEndAsTheModelOnEveryTerminal) {
     struct Terminal {
         const char* name;
         int rows;
     };
     for (Terminal terminal : {Terminal{"xterm-256color", 25}, Terminal{"xterm-256color", 24},
-                              Terminal{"tmux-256color", 25}, Terminal{"linux", 25}, Terminal{"ansi", 24}}) {
+                              Terminal{"tmux-256color", 25}, Terminal{"linux", 25}, Terminal{"ansi", 24},
+                              Terminal{"vt100", 24}}) {
         SCOPED_TRACE(terminal.name);
         int rows = terminal.rows;
         TerminalCaps caps = ansiTerminalCaps();
@@ -193,7 +207,7 @@ TEST_F(RendererTest, RandomWritesEndAsTheModelOnEveryTerminal) {
             if (random() % 40 == 0) writes += "\x1b[2J";
             steps.push_back(step(writes));
         }
-        checkOnEmulator(steps);
+        checkOnEmulator(steps, std::string(terminal.name) != "vt100");
     }
 }
 
@@ -213,6 +227,55 @@ TEST_F(RendererTest, OnlyTheChangesGoOut) {
     std::string again = step(listPage(2, 21)).terminal;
     EXPECT_EQ(again.rfind("\x1b(B\x1b[m\x1b[H\x1b[2J", 0), 0u) << testing::PrintToString(again);
     EXPECT_GT(again.size(), 600u);
+}
+
+// Whole screens as the widgets write them: the main menu, a form of
+// fields, a board list.
+std::string mainMenu(int selected) {
+    std::string menu = "\x1b[2J\x1b[>1h" + moveTo(1, 1) + "\x1b[47m 軌道設定ユーティリティー  Ver 1.00 \x1b[0m" +
+                       moveTo(3, 5) + "メインメニュー";
+    const char* items[] = {"[  １] ホスト環境設定", "[  ２] メニュー設計", "[  ３] 電子掲示板設定", "[  ０] 終了"};
+    for (int i = 0; i < 4; ++i)
+        menu += moveTo(5 + i, 5) + (i == selected ? "\x1b[42m" : "") + items[i] + "\x1b[0m";
+    return menu + moveTo(10, 5) + "選択番号[  " + std::to_string(selected) + "]";
+}
+
+std::string hostForm() {
+    std::string form = "\x1b[2J" + moveTo(1, 1) + "\x1b[47m ホスト環境設定 \x1b[0m";
+    const char* labels[] = {"モデム初期化コマンド１", "モデム初期化コマンド２", "メールのパス", "データのパス",
+                            "会員データファイル", "作業用のパス", "回線数", "回線１の速度"};
+    for (int i = 0; i < 8; ++i)
+        form += moveTo(3 + 2 * i, 3) + labels[i] + moveTo(3 + 2 * i, 30) + "[ATZ&F0S0=1          ]";
+    return form + moveTo(22, 3) + "\x1b[31mESC: 戻る  Enter: 決定\x1b[0m" + moveTo(3, 31);
+}
+
+// Going from one whole screen to another never costs more bytes than
+// drawing the screen that results on a cleared terminal, on each of the
+// terminals the face is used on; and what they show is the model.
+TEST_F(RendererTest, WholeScreenChangesCostNoMoreThanAFreshDraw) {
+    for (const char* name : {"xterm-256color", "tmux-256color", "linux", "vt100"}) {
+        SCOPED_TRACE(name);
+        TerminalCaps caps = ansiTerminalCaps();
+        ASSERT_EQ(loadTerminalCaps(name, 1, caps), 0);
+        translator.caps = caps;
+        screen = Pc98Screen{};
+        renderer = ScreenRenderer{};
+        renderer.lineFeedMovesDown = true;
+        std::vector<Step> steps;
+        for (const std::string& writes : {mainMenu(1), hostForm(), mainMenu(1), listPage(1, 3), mainMenu(2),
+                                          listPage(21, 21), hostForm(), std::string("\x1b[2J"), mainMenu(0)}) {
+            steps.push_back(step(writes));
+            ScreenRenderer fresh;
+            fresh.lineFeedMovesDown = true;
+            Pc98Screen same = screen;
+            same.changed = true;
+            std::string freshDraw;
+            renderScreen(fresh, same, translator, freshDraw);
+            EXPECT_LE(steps.back().terminal.size(), freshDraw.size())
+                << "after " << steps.size() - 1 << ": " << testing::PrintToString(steps.back().terminal);
+        }
+        checkOnEmulator(steps, std::string(name) != "vt100");
+    }
 }
 
 TEST_F(RendererTest, BellsGoOutOnceAndRowTwentyFiveStaysOffAShortTerminal) {

@@ -67,6 +67,7 @@ TerminalCaps ansiTerminalCaps() {
         .clearScreen = "\x1b[H\x1b[2J",
         .cursorAddress = "\x1b[%i%p1%d;%p2%dH",
         .eraseBelow = "\x1b[J",
+        .eraseLineEnd = "\x1b[K",
         .normal = "\x1b[m",
         .hideCursor = "\x1b[?25l",
         .showCursor = "\x1b[?25h",
@@ -119,6 +120,7 @@ int16_t loadTerminalCaps(const char* name, int fd, TerminalCaps& caps) {
     loaded.clearScreen = plainCapability("clear");
     loaded.cursorAddress = capability("cup");
     loaded.eraseBelow = plainCapability("ed");
+    loaded.eraseLineEnd = plainCapability("el");
     loaded.normal = plainCapability("sgr0");
     loaded.hideCursor = plainCapability("civis");
     loaded.showCursor = plainCapability("cnorm");

@@ -10,6 +10,7 @@ struct TerminalCaps {
     std::string clearScreen;      // clear all, cursor home (clear)
     std::string cursorAddress;    // parameterised move, row then column 0-based (cup)
     std::string eraseBelow;       // erase from the cursor to the end (ed)
+    std::string eraseLineEnd;     // erase from the cursor to the end of its line (el)
     std::string normal;           // all attributes off (sgr0)
     std::string hideCursor;       // civis
     std::string showCursor;       // cnorm

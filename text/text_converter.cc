@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/cp932_utf8.h"
 #include "text/sjis.h"
 
 namespace {
@@ -20,6 +21,9 @@ void resetState(const TextConverter& converter) {
     iconv(descriptor(converter), nullptr, nullptr, nullptr, nullptr);
 }
 
+bool isUtf8Name(const char* name) { return strcasecmp(name, "UTF-8") == 0 || strcasecmp(name, "UTF8") == 0; }
+bool isCp932Name(const char* name) { return strcasecmp(name, "CP932") == 0; }
+
 // The bytes of the source's character at `bytes` that a Substitute skips.
 size_t sourceCharacterWidth(const TextConverter& converter, const char* bytes, size_t left) {
     return converter.fromCp932 && left >= 2 && isLeadByte(static_cast<unsigned char>(bytes[0])) ? 2 : 1;
@@ -33,10 +37,21 @@ int16_t openConverter(TextConverter& converter, const char* to, const char* from
         converter.identity = true;
         return 0;
     }
+    converter.fromCp932 = isCp932Name(from);
+    if (isCp932Name(to) && isUtf8Name(from)) {
+        converter.direct = DirectConversion::Utf8ToCp932;
+        return 0;
+    }
+    if (converter.fromCp932 && isUtf8Name(to)) {
+        converter.direct = DirectConversion::Cp932ToUtf8;
+        return 0;
+    }
     iconv_t opened = iconv_open(to, from);
-    if (opened == NoDescriptor) return -1;
+    if (opened == NoDescriptor) {
+        converter = TextConverter{};
+        return -1;
+    }
     converter.handle = opened;
-    converter.fromCp932 = strcasecmp(from, "CP932") == 0;
     return 0;
 }
 
@@ -46,8 +61,46 @@ void closeConverter(TextConverter& converter) {
 }
 
 bool converterOpen(const TextConverter& converter) {
-    return converter.identity || converter.handle != nullptr;
+    return converter.identity || converter.direct != DirectConversion::None || converter.handle != nullptr;
 }
+
+namespace {
+
+ConversionStep directStep(const TextConverter& converter, const char* bytes, size_t count, char* out,
+                          size_t room) {
+    return converter.direct == DirectConversion::Utf8ToCp932 ? convertUtf8ToCp932(bytes, count, out, room)
+                                                             : convertCp932ToUtf8(bytes, count, out, room);
+}
+
+// convertText by the tables: the same ends and policies as through iconv.
+bool convertDirectly(const TextConverter& converter, const char* bytes, size_t count, std::string& out,
+                     MissingCharacter policy) {
+    const size_t start = out.size();
+    bool whole = true;
+    while (count > 0) {
+        size_t at = out.size();
+        size_t room = count * 3 + 16;  // at most three bytes a byte either way
+        out.resize(at + room);
+        ConversionStep step = directStep(converter, bytes, count, out.data() + at, room);
+        out.resize(at + step.written);
+        bytes += step.read;
+        count -= step.read;
+        if (step.end == ConversionEnd::Whole || step.end == ConversionEnd::OutputFull) continue;
+        whole = false;
+        if (policy == MissingCharacter::Refuse) {
+            out.resize(start);
+            return false;
+        }
+        if (policy == MissingCharacter::Stop) return false;
+        size_t width = sourceCharacterWidth(converter, bytes, count);
+        bytes += width;
+        count -= width;
+        out += Unknown;
+    }
+    return whole;
+}
+
+}  // namespace
 
 bool convertText(TextConverter& converter, const char* bytes, size_t count, std::string& out,
                  MissingCharacter policy) {
@@ -55,6 +108,8 @@ bool convertText(TextConverter& converter, const char* bytes, size_t count, std:
         out.append(bytes, count);
         return true;
     }
+    if (converter.direct != DirectConversion::None)
+        return convertDirectly(converter, bytes, count, out, policy);
     if (converter.handle == nullptr) return false;
     const size_t start = out.size();
     bool whole = true;
@@ -96,6 +151,7 @@ ConversionStep convertSome(TextConverter& converter, const char* bytes, size_t c
         std::memcpy(out, bytes, taken);
         return {taken, taken, taken < count ? ConversionEnd::OutputFull : ConversionEnd::Whole};
     }
+    if (converter.direct != DirectConversion::None) return directStep(converter, bytes, count, out, room);
     if (converter.handle == nullptr) return {0, 0, ConversionEnd::NoForm};
     char* in = const_cast<char*>(bytes);
     size_t inLeft = count;

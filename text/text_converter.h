@@ -1,6 +1,8 @@
 // Conversion of text between two encodings (iconv names: "CP932", "UTF-8",
 // a locale's codeset). A converter is opened once and converts any number
-// of texts; the only place that uses iconv.
+// of texts; the only place that uses iconv. Between UTF-8 and CP932 it
+// converts by tables made from iconv when the project is built
+// (text/cp932_utf8.h), with iconv's result and without loading its module.
 #pragma once
 
 #include <cstddef>
@@ -16,10 +18,14 @@ enum class MissingCharacter : uint8_t {
     Refuse,      // the whole text is refused: nothing of it is given
 };
 
+// The conversions done by the tables instead of iconv.
+enum class DirectConversion : uint8_t { None, Utf8ToCp932, Cp932ToUtf8 };
+
 struct TextConverter {
-    void* handle = nullptr;  // iconv descriptor; null when identity or closed
+    void* handle = nullptr;  // iconv descriptor; null when identity, direct or closed
     bool identity = false;   // both encodings are the same: bytes pass unchanged
     bool fromCp932 = false;  // the source is CP932, whose characters are one or two bytes
+    DirectConversion direct = DirectConversion::None;  // converted by the tables
 };
 
 // Opens the conversion from encoding `from` to `to`. 0, or -1 when iconv

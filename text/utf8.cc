@@ -46,16 +46,39 @@ void scanUtf8(Utf8Scan& scan, const unsigned char* bytes, size_t count) {
             --scan.pending;
             continue;
         }
-        // Plain ASCII goes eight bytes at a time.
+        // Plain ASCII goes eight bytes at a time, up to its first other byte.
         while (i + 8 <= count) {
             uint64_t word;
             std::memcpy(&word, bytes + i, sizeof word);
-            if ((word & HighBits) != 0) break;
+            uint64_t high = word & HighBits;
+            if (high != 0) {
+                i += static_cast<size_t>(__builtin_ctzll(high)) >> 3;
+                break;
+            }
             i += 8;
         }
         if (i >= count) break;
-        unsigned char byte = bytes[i++];
-        if (byte < 0x80) continue;
+        unsigned char byte = bytes[i];
+        if (byte < 0x80) {
+            ++i;
+            continue;
+        }
+        // A whole three-byte character without the overlong and surrogate
+        // leads (E0, ED): the usual Japanese character, checked at once.
+        // Each read as one word, its fourth byte unused.
+        size_t before = i;
+        while (i + 4 <= count) {
+            uint32_t bytes4;
+            std::memcpy(&bytes4, bytes + i, sizeof bytes4);
+            unsigned char lead = static_cast<unsigned char>(bytes4);
+            if ((bytes4 & 0xC0C0F0u) != 0x8080E0u || lead == 0xE0 || lead == 0xED) break;
+            i += 3;
+        }
+        if (i != before) {
+            scan.longSequence = true;
+            continue;
+        }
+        ++i;
         if (!startSequence(scan, byte)) scan.valid = false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -28,6 +29,32 @@ TEST(Utf8, CodePointOfOneWellFormedCharacter) {
     };
     for (const Row& row : rows)
         EXPECT_EQ(decodeUtf8(row.bytes.data(), row.bytes.size()), row.point) << row.bytes;
+}
+
+// A text checked whole takes its three-byte characters the quick way: it
+// is UTF-8 exactly when each is one well-formed character, as decodeUtf8
+// tells it alone, and in pieces cut anywhere the same.
+TEST(Utf8, ThreeByteCharactersInATextAsAlone) {
+    for (int lead = 0xE0; lead <= 0xEF; ++lead) {
+        for (int second = 0; second < 0x100; ++second) {
+            for (int third = 0; third < 0x100; ++third) {
+                const char character[3] = {static_cast<char>(lead), static_cast<char>(second),
+                                           static_cast<char>(third)};
+                bool alone = decodeUtf8(character, 3) >= 0;
+                std::string text = "ab" + std::string(character, 3) + std::string(character, 3) + "cdef";
+                Utf8Scan scan;
+                scanUtf8(scan, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+                ASSERT_EQ(scan.valid && scan.pending == 0, alone) << lead << " " << second << " " << third;
+                if (alone) ASSERT_TRUE(scan.longSequence);
+                if (second < 0x80 || second > 0xBF || (third & 0xC0) != 0x80) continue;
+                Utf8Scan pieces;
+                for (size_t at = 0; at < text.size(); at += 3)
+                    scanUtf8(pieces, reinterpret_cast<const unsigned char*>(text.data()) + at,
+                             std::min<size_t>(3, text.size() - at));
+                ASSERT_EQ(pieces.valid && pieces.pending == 0, alone) << lead << " " << second << " " << third;
+            }
+        }
+    }
 }
 
 TEST(Utf8, LengthByFirstByte) {
