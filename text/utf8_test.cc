@@ -45,7 +45,9 @@ TEST(Utf8, ThreeByteCharactersInATextAsAlone) {
                 Utf8Scan scan;
                 scanUtf8(scan, reinterpret_cast<const unsigned char*>(text.data()), text.size());
                 ASSERT_EQ(scan.valid && scan.pending == 0, alone) << lead << " " << second << " " << third;
-                if (alone) ASSERT_TRUE(scan.longSequence);
+                if (alone) {
+                    ASSERT_TRUE(scan.longSequence);
+                }
                 if (second < 0x80 || second > 0xBF || (third & 0xC0) != 0x80) continue;
                 Utf8Scan pieces;
                 for (size_t at = 0; at < text.size(); at += 3)
