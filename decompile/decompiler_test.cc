@@ -197,6 +197,46 @@ TEST(DecompileLosses, EachListsItsOneLineAndComesBackOnlyThere) {
     }
 }
 
+// Every text of up to three bytes that matter to the readers (the
+// delimiters, the line end, the end-of-file mark, lead and second bytes and
+// bytes that are neither): one that goes into the source as it stands comes
+// back byte for byte, with no loss listed, in a name ended by "]" and in a
+// parameter ended by the quote.
+TEST(DecompileRoundTrip, TextsTakenAsTheyStandComeBackByteForByte) {
+    const unsigned char bytes[] = {'A', ']', '"', '\n', 0x1A, 0x81, 0x9F, 0xE0, 0xFC, 0x5D, 0x7F, 0xA0, 0xFD};
+    const size_t count = sizeof bytes;
+    Records start = convertStartState();
+    int plain = 0, tried = 0;
+    for (size_t length = 1; length <= 3; ++length) {
+        size_t combinations = 1;
+        for (size_t i = 0; i < length; ++i) combinations *= count;
+        for (size_t n = 0; n < combinations; ++n) {
+            std::string text;
+            for (size_t i = 0, rest = n; i < length; ++i, rest /= count) text += static_cast<char>(bytes[rest % count]);
+            for (bool inName : {true, false}) {
+                ++tried;
+                Records original = newRecords();
+                std::memcpy(original.get(), start.get(), sizeof *original);
+                MenuEntry& menu = original->menus[0];
+                std::strcpy(menu.name, "N");
+                char* field = inName ? menu.name : menu.textParam;
+                size_t size = inName ? sizeof menu.name : sizeof menu.textParam;
+                std::memcpy(field, text.c_str(), text.size() + 1);
+                if (plainTextLength(field, size, inName ? ']' : '"', size - 2, SourceEncoding::ShiftJis) == NotPlain)
+                    continue;
+                ++plain;
+                DecompiledSources sources;
+                Records back = roundTrip(*original, SourceEncoding::ShiftJis, sources);
+                ASSERT_EQ(std::memcmp(original.get(), back.get(), sizeof *back), 0) << (inName ? "name " : "parameter ") << text;
+                ASSERT_TRUE(sources.losses.empty()) << text << ": " << sources.losses[0].text;
+            }
+        }
+    }
+    // Most of them go as they stand; the rest are the listed losses' cases.
+    EXPECT_GT(plain, tried / 3);
+    EXPECT_LT(plain, tried);
+}
+
 TEST(DecompileLosses, UnencodableCharactersAreListedOnlyForUtf8) {
     Records original = convertStartState();
     std::strcpy(original->menus[0].name, "A\x85\x40");  // a code CP932 leaves unassigned

@@ -233,7 +233,7 @@ int decompileAndReport(int argc, char** argv) {
         ~LockedForTheRun() { unlockConfiguration(); }
     } locked;
     if (!options.toFolder && !lockTheFolder(lock)) return DecompileTrouble;
-    auto records = std::make_unique<ConfigurationRecords>();
+    auto records = std::make_unique_for_overwrite<ConfigurationRecords>();  // the read fills every byte
     std::string name;
     int64_t size = 0;
     ImageRead read = readConfigurationImage(*records, name, size);
@@ -249,8 +249,7 @@ int decompileAndReport(int argc, char** argv) {
     DecompiledSources sources = decompileConfiguration(*records, options.encoding);
 
     std::string texts[SourceFileCount];
-    const std::string* cp932[SourceFileCount] = {&sources.hostText, &sources.menuText,
-                                                 &sources.boardText};
+    std::string* cp932[SourceFileCount] = {&sources.hostText, &sources.menuText, &sources.boardText};
     for (int i = 0; i < SourceFileCount; ++i)
         if (options.encoding == SourceEncoding::ShiftJis)
             texts[i] = std::move(*cp932[i]);  // written as they are; only the losses are used later
@@ -279,7 +278,7 @@ int decompileAndReport(int argc, char** argv) {
             *readBack[i] = std::move(texts[i]);
         else if (!decodeUtf8Source(texts[i], *readBack[i]))
             *readBack[i] = std::string();
-    auto converted = std::make_unique<ConfigurationRecords>();
+    auto converted = std::make_unique_for_overwrite<ConfigurationRecords>();  // convertTexts fills every byte
     ConvertReport report;
     int16_t convertedBack = convertTexts(back, *converted, report);
     for (int i = 0; lent && i < SourceFileCount; ++i) texts[i] = std::move(*readBack[i]);

@@ -19,25 +19,33 @@ constexpr size_t LongestName = 256;
 constexpr uint16_t WriteChunk = 32768;
 
 // One source on its way into place: its new file, and the name its old one
-// steps aside to so that a failure can put it back.
+// steps aside to so that a failure can put it back. The names take the room
+// they need (a name's whole room of PathLimit bytes, six of them for each
+// source, would be a page of stack apiece).
 struct SourceFile {
-    // The names start empty; the rest of their room is not filled, so that
-    // the three sources' 48 KiB of it are not written for nothing.
-    SourceFile() { target[0] = temporary[0] = kept[0] = trash[0] = '\0'; }
-    char target[PathLimit];     // the name it takes
-    char temporary[PathLimit];  // the new file, until it takes the name
-    char kept[PathLimit];       // where the old file steps aside to
-    char trash[PathLimit];      // a new file's way out when the set is undone
-    bool made = false;               // the new file is there, ours to remove
-    bool hadOld = false;             // a file stands under the name
-    bool keeping = false;            // `kept` is made, for the old file to step aside to
-    bool aside = false;              // the old file is at `kept`
-    bool placed = false;             // the new file has the name
-    bool skipped = false;            // not written at all (an update leaves it)
-    char backup[PathLimit] = "";     // the old text's new file, until it takes the backup's name
-    char backupName[PathLimit] = "";
-    bool backedUp = false;           // `backup` is there, ours to remove
+    std::string target;      // the name it takes
+    std::string temporary;   // the new file, until it takes the name
+    std::string kept;        // where the old file steps aside to
+    std::string trash;       // a new file's way out when the set is undone
+    bool made = false;       // the new file is there, ours to remove
+    bool hadOld = false;     // a file stands under the name
+    bool keeping = false;    // `kept` is made, for the old file to step aside to
+    bool aside = false;      // the old file is at `kept`
+    bool placed = false;     // the new file has the name
+    bool skipped = false;    // not written at all (an update leaves it)
+    std::string backup;      // the old text's new file, until it takes the backup's name
+    std::string backupName;
+    bool backedUp = false;   // `backup` is there, ours to remove
 };
+
+// A new file beside `like`, created and opened, its name in `name`: the
+// handle, or NoHandle.
+int16_t createBeside(const std::string& like, std::string& name) {
+    char made[PathLimit];
+    int16_t handle = createTemporaryBeside(like.c_str(), 0600, made, sizeof made);
+    if (handle != NoHandle) name = made;
+    return handle;
+}
 
 bool writeWhole(int16_t handle, const std::string& text) {
     for (size_t done = 0; done < text.size();) {
@@ -50,15 +58,16 @@ bool writeWhole(int16_t handle, const std::string& text) {
 }
 
 // Writes `text` to a new file beside `like`, synced, with the permission bits
-// of the file `like` names (or those of any new file). Whether it was;
-// `made` says whether the new file is there.
-bool writeBeside(const char* like, const char* modeOf, const std::string& text, char* name, size_t size, bool& made) {
+// of the file `modeOf` names (or those of any new file). Whether it was;
+// `made` says whether the new file `name` is there.
+bool writeBeside(const std::string& like, const std::string& modeOf, const std::string& text, std::string& name,
+                 bool& made) {
     DosServices& dos = dosServices();
-    int16_t handle = createTemporaryBeside(like, 0600, name, size);
+    int16_t handle = createBeside(like, name);
     if (handle == NoHandle) return false;
     made = true;
     FileStatus old;
-    uint32_t mode = dos.fileStatus(modeOf, true, old) == 0 ? old.mode : dos.newFileMode();
+    uint32_t mode = dos.fileStatus(modeOf.c_str(), true, old) == 0 ? old.mode : dos.newFileMode();
     bool written = dos.changeMode(handle, mode) == 0 && writeWhole(handle, text) && dos.syncFile(handle) == 0;
     return closeFile(handle) == 0 && written;
 }
@@ -67,13 +76,13 @@ bool writeBeside(const char* like, const char* modeOf, const std::string& text, 
 // any new file, a replaced one keeps the permission bits of the file it
 // replaces. Whether it was.
 bool makeNewFile(SourceFile& file, const std::string& text) {
-    return writeBeside(file.target, file.target, text, file.temporary, sizeof file.temporary, file.made);
+    return writeBeside(file.target, file.target, text, file.temporary, file.made);
 }
 
 // One that cannot be removed stays recorded, with the lock file that holds
 // the record, for the next run to remove.
-void removeOurs(const char* name) {
-    if (dosServices().removeFile(name) == 0 || errno == ENOENT) forgetTemporaryFile(name);
+void removeOurs(const std::string& name) {
+    if (dosServices().removeFile(name.c_str()) == 0 || errno == ENOENT) forgetTemporaryFile(name.c_str());
     else keepLockFile();
 }
 
@@ -94,8 +103,10 @@ std::vector<std::string> renamesBack(SourceFile (&files)[SourceFileCount]) {
     for (SourceFile& file : files) {
         if (file.aside) {
             pairs.insert(pairs.end(), {file.kept, file.target});
-        } else if (file.placed && !file.hadOld &&
-                   nameTemporaryBeside(file.target, file.trash, sizeof file.trash) == 0) {
+        } else if (file.placed && !file.hadOld) {
+            char trash[PathLimit];
+            if (nameTemporaryBeside(file.target.c_str(), trash, sizeof trash) != 0) continue;
+            file.trash = trash;
             pairs.insert(pairs.end(), {file.target, file.trash});
         }
     }
@@ -113,15 +124,15 @@ void putOldFilesBack(SourceFile (&files)[SourceFileCount], const std::string& fo
     bool allBack = true;
     for (SourceFile& file : files) {
         if (file.aside) {
-            if (dos.renameFile(file.kept, file.target) != 0) {
+            if (dos.renameFile(file.kept.c_str(), file.target.c_str()) != 0) {
                 allBack = false;
                 continue;
             }
             file.aside = false;
             file.keeping = false;
-            forgetTemporaryFile(file.kept);
+            forgetTemporaryFile(file.kept.c_str());
         } else if (file.placed && !file.hadOld) {
-            if (file.trash[0] == '\0' || dos.renameFile(file.target, file.trash) != 0) {
+            if (file.trash.empty() || dos.renameFile(file.target.c_str(), file.trash.c_str()) != 0) {
                 allBack = false;
                 continue;
             }
@@ -176,17 +187,18 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std:
         if (files[i].skipped) continue;
         char found[LongestName];
         if (findDosName(SourceFileNames[i], found, sizeof found) != 0) return giveUp(SourceFileNames[i]);
-        std::string target = folder.empty() ? found : folder + "/" + found;
-        if (target.size() >= PathLimit) return giveUp(SourceFileNames[i]);
-        target.copy(files[i].target, target.size());
-        files[i].target[target.size()] = '\0';
-        if (!makeNewFile(files[i], texts[i])) return giveUp(SourceFileNames[i]);
+        SourceFile& file = files[i];
+        file.target = folder.empty() ? std::string(found) : folder + "/" + found;
+        if (file.target.size() >= PathLimit) return giveUp(SourceFileNames[i]);
+        if (!makeNewFile(file, texts[i])) return giveUp(SourceFileNames[i]);
         // The old text, beside the backup's name, for the same set of renames.
         if (writing->backup[i] == nullptr) continue;
-        if (siblingName(files[i].target, "BAK", files[i].backupName, sizeof files[i].backupName) != 0 ||
-            !writeBeside(files[i].backupName, files[i].target, *writing->backup[i], files[i].backup,
-                         sizeof files[i].backup, files[i].backedUp))
-            return giveUp(baseNameOf(files[i].backupName[0] != '\0' ? files[i].backupName : files[i].target));
+        char backupName[PathLimit];
+        if (siblingName(file.target.c_str(), "BAK", backupName, sizeof backupName) != 0)
+            return giveUp(baseNameOf(file.target.c_str()));
+        file.backupName = backupName;
+        if (!writeBeside(file.backupName, file.target, *writing->backup[i], file.backup, file.backedUp))
+            return giveUp(baseNameOf(file.backupName.c_str()));
     }
     if (!writing->write[0] && !writing->write[1] && !writing->write[2]) return 0;
     // The files already there step aside under names of their own first, so
@@ -194,11 +206,11 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std:
     for (SourceFile& file : files) {
         if (file.skipped) continue;
         FileStatus old;
-        file.hadOld = dos.fileStatus(file.target, false, old) == 0;
-        if (!file.hadOld && errno != ENOENT) return giveUp(baseNameOf(file.target));
+        file.hadOld = dos.fileStatus(file.target.c_str(), false, old) == 0;
+        if (!file.hadOld && errno != ENOENT) return giveUp(baseNameOf(file.target.c_str()));
         if (!file.hadOld) continue;
-        int16_t handle = createTemporaryBeside(file.target, 0600, file.kept, sizeof file.kept);
-        if (handle == NoHandle) return giveUp(baseNameOf(file.target));
+        int16_t handle = createBeside(file.target, file.kept);
+        if (handle == NoHandle) return giveUp(baseNameOf(file.target.c_str()));
         file.keeping = true;
         closeFile(handle);
     }
@@ -217,18 +229,18 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std:
     const char* failing = nullptr;
     for (SourceFile& file : files) {
         if (failing == nullptr && file.hadOld) {
-            if (dos.renameFile(file.target, file.kept) == 0) file.aside = true;
-            else failing = baseNameOf(file.target);
+            if (dos.renameFile(file.target.c_str(), file.kept.c_str()) == 0) file.aside = true;
+            else failing = baseNameOf(file.target.c_str());
         }
     }
     for (SourceFile& file : files) {
         if (failing != nullptr) break;
         if (file.skipped) continue;
-        if (dos.renameFile(file.temporary, file.target) != 0) {
-            failing = baseNameOf(file.target);
+        if (dos.renameFile(file.temporary.c_str(), file.target.c_str()) != 0) {
+            failing = baseNameOf(file.target.c_str());
         } else {
             file.placed = true;
-            forgetTemporaryFile(file.temporary);
+            forgetTemporaryFile(file.temporary.c_str());
         }
     }
     if (failing == nullptr && dos.syncFolder(folderName) != 0) failing = folderName;
@@ -238,19 +250,22 @@ int16_t writeSourceFiles(const std::string (&texts)[SourceFileCount], const std:
         return -1;
     }
     // The backups take their names last: one that cannot leaves the sources
-    // written, and is said.
+    // written, and is said. The folder is synced again only when they
+    // changed it.
+    bool backupsMoved = false;
     for (SourceFile& file : files) {
         if (!file.backedUp) continue;
-        if (dos.renameFile(file.backup, file.backupName) == 0) {
+        backupsMoved = true;
+        if (dos.renameFile(file.backup.c_str(), file.backupName.c_str()) == 0) {
             file.backedUp = false;
-            forgetTemporaryFile(file.backup);
+            forgetTemporaryFile(file.backup.c_str());
         } else {
-            writing->failedBackups += (writing->failedBackups.empty() ? "" : ", ") + std::string(baseNameOf(file.backupName));
+            writing->failedBackups += (writing->failedBackups.empty() ? "" : ", ") + std::string(baseNameOf(file.backupName.c_str()));
             removeOurs(file.backup);
             file.backedUp = false;
         }
     }
-    dos.syncFolder(folderName);
+    if (backupsMoved) dos.syncFolder(folderName);
     dropPending(PendingKind::Rename, pairs[0], true);
     for (SourceFile& file : files)
         if (file.aside) removeOurs(file.kept);

@@ -50,22 +50,44 @@ bool survivesUtf8Once(const char* bytes, size_t count) {
 
 }  // namespace
 
+size_t plainTextLength(const char* field, size_t size, char delimiter, size_t longest,
+                       SourceEncoding encoding) {
+    // Shift-JIS, ended by its NUL, short enough, with no byte that the
+    // reader stops at, read back whole.
+    if (encoding != SourceEncoding::ShiftJis) return NotPlain;
+    size_t length = strnlen(field, size);
+    if (length == size || length > longest) return NotPlain;
+    auto stops = [delimiter](unsigned char byte) {
+        return byte == static_cast<unsigned char>(delimiter) || byte == '\n' || byte == DosEndOfFile;
+    };
+    // One walk over the characters as the reader takes them; no byte, not
+    // even a second byte, may be one the reader stops at.
+    for (size_t at = 0; at < length; ++at) {
+        unsigned char byte = static_cast<unsigned char>(field[at]);
+        if (stops(byte)) return NotPlain;
+        if (!isLeadByte(byte)) continue;
+        if (at + 1 == length) {
+            // A last lead byte would take the delimiter as its second byte.
+            if (isSecondByte(static_cast<unsigned char>(delimiter))) return NotPlain;
+            continue;
+        }
+        unsigned char next = static_cast<unsigned char>(field[at + 1]);
+        if (!isSecondByte(next)) continue;
+        if (stops(next)) return NotPlain;
+        ++at;
+    }
+    return length;
+}
+
 WritableText writableText(const char* field, size_t size, char delimiter, size_t longest,
                           SourceEncoding encoding) {
-    size_t length = strnlen(field, size);
     WritableText result;
-    // The usual field: Shift-JIS, ended by its NUL, short enough, with no
-    // byte that the reader stops at, read back whole. It goes as it is.
-    if (encoding == SourceEncoding::ShiftJis && length < size && length <= longest) {
-        bool plain = true;
-        for (size_t at = 0; plain && at < length; ++at) {
-            char byte = field[at];
-            plain = byte != delimiter && byte != '\n' && byte != static_cast<char>(DosEndOfFile);
-        }
+    size_t length = plainTextLength(field, size, delimiter, longest, encoding);
+    if (length != NotPlain) {
         result.text.assign(field, length);
-        if (plain && readsBackWhole(result.text, delimiter)) return result;
-        result.text.clear();
+        return result;
     }
+    length = strnlen(field, size);
     std::string original(field, length);
     auto note = [&](const std::string& reason) {
         if (result.reason.empty()) result.reason = reason;

@@ -22,6 +22,13 @@ struct WritableText {
 WritableText writableText(const char* field, size_t size, char delimiter, size_t longest,
                           SourceEncoding encoding);
 
+// The usual field, which goes into a Shift-JIS source as it stands: its
+// length, when writableText would give its whole text with no reason;
+// otherwise NotPlain, and writableText says what can be written.
+constexpr size_t NotPlain = static_cast<size_t>(-1);
+size_t plainTextLength(const char* field, size_t size, char delimiter, size_t longest,
+                       SourceEncoding encoding);
+
 // Whether a byte other than NUL stands after the NUL that ends the text of
 // `field` (the bytes that carry no meaning and that convert leaves zero).
 bool bytesAfterText(const char* field, size_t size);
