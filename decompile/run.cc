@@ -250,22 +250,28 @@ int decompileAndReport(int argc, char** argv) {
 
     std::string texts[SourceFileCount];
     std::string* cp932[SourceFileCount] = {&sources.hostText, &sources.menuText, &sources.boardText};
-    for (int i = 0; i < SourceFileCount; ++i)
-        if (options.encoding == SourceEncoding::ShiftJis)
-            texts[i] = std::move(*cp932[i]);  // written as they are; only the losses are used later
-        else if (!encodeSource(*cp932[i], options.encoding, texts[i])) {
+    // Only the losses are used later: each text is moved (Shift-JIS) or
+    // given up once encoded.
+    for (int i = 0; i < SourceFileCount; ++i) {
+        if (options.encoding == SourceEncoding::ShiftJis) {
+            texts[i] = std::move(*cp932[i]);
+            continue;
+        }
+        if (!encodeSource(*cp932[i], options.encoding, texts[i])) {
             say(stderr, std::string(SourceFileNames[i]) + " を UTF-8 にできません。");
             return DecompileTrouble;
         }
+        std::string().swap(*cp932[i]);
+    }
     // UTF-8 sources end their lines as Linux tools and git expect, unless
-    // asked for CR LF.
+    // asked for CR LF: each CR before an LF goes, in place.
     bool lineFeeds = options.encoding == SourceEncoding::Utf8 && !options.crlf;
     for (int i = 0; i < SourceFileCount && lineFeeds; ++i) {
         std::string& text = texts[i];
-        std::string lf;
+        size_t kept = 0;
         for (size_t at = 0; at < text.size(); ++at)
-            if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) lf += text[at];
-        text = lf;
+            if (!(text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n')) text[kept++] = text[at];
+        text.resize(kept);
     }
 
     // What convert makes of the sources, read as they will be written.
