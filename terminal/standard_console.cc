@@ -156,7 +156,6 @@ int16_t startFullScreen(bool keysFromTerminal) {
 
 int16_t startConsole(ConsoleUse use) {
     std::setlocale(LC_CTYPE, "");  // only the character type is used
-    catchFatalSignals();
     if (use == ConsoleUse::OutputOnly) {
         endOnBreakSignals();
         if (!isTerminal(STDOUT_FILENO)) return 0;

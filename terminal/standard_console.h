@@ -11,7 +11,8 @@ enum class ConsoleUse {
 };
 
 // Chooses and starts the face. For FullScreen on a terminal this also puts
-// the terminal into raw mode and arranges its restoration on every way out.
+// the terminal into raw mode and arranges its restoration on every way out;
+// the program has caught the fatal signals (catchFatalSignals) before.
 // 0, or -1 after telling the user why the screen cannot be used (too small).
 int16_t startConsole(ConsoleUse use);
 

@@ -184,7 +184,61 @@ std::string formatCursorAddress(const TerminalCaps& caps, int row, int column) {
     return formatCapability(caps.cursorAddress, row, column);
 }
 
+namespace {
+
+// `value` in decimal, as printf's %d writes it.
+void appendDecimal(std::string& out, int value) {
+    char digits[12];
+    size_t first = sizeof digits;
+    unsigned magnitude = value < 0 ? 0U - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    do {
+        digits[--first] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) digits[--first] = '-';
+    out.append(digits + first, sizeof digits - first);
+}
+
+// The usual parameterised capability: bytes, "%i" (the parameters counted
+// from 1 from there on), each parameter pushed and printed in decimal
+// ("%p1%d", "%p2%d") and "%%" for a per cent sign. Filled in as terminfo
+// fills it in, in `out`; false for any other capability, which terminfo
+// interprets. Cursor moves ask for these at every change of a screen, and
+// terminfo interprets the capability anew at each call.
+bool formatUsualCapability(const std::string& capability, int first, int second, std::string& out) {
+    for (size_t at = 0; at < capability.size(); ++at) {
+        char byte = capability[at];
+        if (byte != '%') {
+            out += byte;
+            continue;
+        }
+        if (capability.compare(at, 2, "%%") == 0) {
+            out += '%';
+            ++at;
+        } else if (capability.compare(at, 2, "%i") == 0) {
+            ++first;
+            ++second;
+            ++at;
+        } else if (capability.compare(at, 5, "%p1%d") == 0 || capability.compare(at, 5, "%p2%d") == 0) {
+            appendDecimal(out, capability[at + 2] == '1' ? first : second);
+            at += 4;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 std::string formatCapability(const std::string& capability, int first, int second) {
+    if (capability.empty()) return {};
+    std::string usual;
+    if (formatUsualCapability(capability, first, second, usual)) return withoutPadding(usual.c_str());
+    return formatCapabilityByTerminfo(capability, first, second);
+}
+
+std::string formatCapabilityByTerminfo(const std::string& capability, int first, int second) {
     if (capability.empty()) return {};
     const char* text = tiparm(capability.c_str(), first, second);
     return text == nullptr ? std::string() : withoutPadding(text);

@@ -67,5 +67,9 @@ int16_t loadTerminalCaps(const char* name, int fd, TerminalCaps& caps);
 std::string formatCursorAddress(const TerminalCaps& caps, int row, int column);
 
 // A parameterised capability with its parameters filled in; empty when the
-// capability is.
+// capability is. The usual forms ("\x1b[%i%p1%d;%p2%dH") are filled in here,
+// byte for byte as terminfo fills them in; the others by terminfo.
 std::string formatCapability(const std::string& capability, int first, int second = 0);
+
+// The same, always by terminfo (what the usual forms are held to).
+std::string formatCapabilityByTerminfo(const std::string& capability, int first, int second = 0);

@@ -54,4 +54,37 @@ TEST(TerminalCaps, TerminalWithoutColoursGetsReverseAndNoPadding) {
     EXPECT_EQ(formatCursorAddress(caps, 4, 40), "\x1b[5;41H");  // without its delay
 }
 
+// The usual forms are filled in here without terminfo: byte for byte what
+// terminfo gives, for every parameterised capability the renderer uses,
+// under each terminal the screens are checked on, over the screen's rows and
+// columns and beyond; a capability of another form, or with padding, too.
+TEST(TerminalCaps, UsualCapabilitiesAreFilledInAsTerminfoFillsThemIn) {
+    std::string TerminalCaps::*const fields[] = {
+        &TerminalCaps::cursorAddress, &TerminalCaps::parmUp,        &TerminalCaps::parmDown,
+        &TerminalCaps::parmLeft,      &TerminalCaps::parmRight,     &TerminalCaps::columnAddress,
+        &TerminalCaps::rowAddress,    &TerminalCaps::scrollRegion,
+    };
+    int loaded = 0;
+    for (const char* terminal : {"xterm-256color", "tmux-256color", "linux", "vt100"}) {
+        TerminalCaps caps = ansiTerminalCaps();
+        if (loadTerminalCaps(terminal, 1, caps) != 0) continue;  // not installed here
+        ++loaded;
+        for (std::string TerminalCaps::*field : fields)
+            for (int first = -1; first <= 130; ++first)
+                for (int second : {0, 1, 9, 10, 79, 99, 100, 1000})
+                    ASSERT_EQ(formatCapability(caps.*field, first, second),
+                              formatCapabilityByTerminfo(caps.*field, first, second))
+                        << terminal << " " << caps.*field << " " << first << " " << second;
+    }
+    EXPECT_GE(loaded, 2);
+    const char* others[] = {
+        "\x1b[%i%p1%d;%p2%dH$<5>", "%p1%d%%", "\x1b[%p2%d;%p1%dH", "\x1bY%p1%' '%+%c%p2%' '%+%c",
+        "\x1b[%?%p1%{8}%<%t3%p1%d%e%p1%{16}%<%t9%p1%{8}%-%d%;m", "\x1b[%p1%d%i;%p2%dH", "%p1%2d|%p2%x",
+    };
+    for (const char* capability : others)
+        for (int first : {0, 5, 12, 40})
+            EXPECT_EQ(formatCapability(capability, first, 7), formatCapabilityByTerminfo(capability, first, 7))
+                << capability << " " << first;
+}
+
 }  // namespace
