@@ -22,6 +22,22 @@ void consider(Move& best, std::string candidate) {
     }
 }
 
+// A vertical move followed by a horizontal one, put together only when it
+// is shorter than the best so far.
+void consider(Move& best, const std::string& vertical, const std::string& horizontal) {
+    if (!best.valid || vertical.size() + horizontal.size() < best.text.size()) {
+        best.text.assign(vertical).append(horizontal);
+        best.valid = true;
+    }
+}
+
+// The few candidates of one direction, without a room taken for each move.
+struct Candidates {
+    std::string texts[6];
+    int count = 0;
+    void add(std::string text) { texts[count++] = std::move(text); }
+};
+
 // `single` repeated `count` times, or the parameterised form, whichever is
 // shorter; empty when neither is available.
 std::string repeatedOrParameterised(const std::string& single, const std::string& parameterised,
@@ -60,32 +76,32 @@ std::string cursorMove(const ScreenRenderer& renderer, OutputTranslator& transla
 
     // Down by LF only where output processing is off (else LF returns too).
     bool lineFeedDown = renderer.lineFeedMovesDown || caps.cursorDown != "\n";
-    std::vector<std::string> verticals;
+    Candidates verticals;
     int down = row - renderer.row;
     if (down == 0) {
-        verticals.emplace_back();
+        verticals.add(std::string());
     } else {
         std::string relative = down > 0
                                    ? repeatedOrParameterised(caps.cursorDown, caps.parmDown, down, lineFeedDown)
                                    : repeatedOrParameterised(caps.cursorUp, caps.parmUp, -down, true);
-        if (!relative.empty()) verticals.push_back(relative);
+        if (!relative.empty()) verticals.add(std::move(relative));
         std::string absolute = formatCapability(caps.rowAddress, row);
-        if (!absolute.empty()) verticals.push_back(absolute);
+        if (!absolute.empty()) verticals.add(std::move(absolute));
     }
 
-    std::vector<std::string> horizontals;
+    Candidates horizontals;
     int right = column - renderer.column;
-    if (right == 0) horizontals.emplace_back();
+    if (right == 0) horizontals.add(std::string());
     if (!caps.carriageReturn.empty()) {
-        if (column == 0) horizontals.push_back(caps.carriageReturn);
+        if (column == 0) horizontals.add(caps.carriageReturn);
         else {
             std::string forward = repeatedOrParameterised(caps.cursorRight, caps.parmRight, column, true);
-            if (!forward.empty()) horizontals.push_back(caps.carriageReturn + forward);
+            if (!forward.empty()) horizontals.add(caps.carriageReturn + forward);
         }
     }
     if (right > 0) {
         std::string forward = repeatedOrParameterised(caps.cursorRight, caps.parmRight, right, true);
-        if (!forward.empty()) horizontals.push_back(forward);
+        if (!forward.empty()) horizontals.add(std::move(forward));
         // Writing again what the terminal already shows between the two, in
         // the attribute in force, also moves the cursor there.
         const Pc98Cell* line = renderer.shown[row];
@@ -96,17 +112,17 @@ std::string cursorMove(const ScreenRenderer& renderer, OutputTranslator& transla
         if (rewritable) {
             std::string text;
             appendCells(line, renderer.column, column, translator, text);
-            horizontals.push_back(text);
+            horizontals.add(std::move(text));
         }
     } else if (right < 0) {
         std::string back = repeatedOrParameterised(caps.cursorLeft, caps.parmLeft, -right, true);
-        if (!back.empty()) horizontals.push_back(back);
+        if (!back.empty()) horizontals.add(std::move(back));
     }
     std::string absolute = formatCapability(caps.columnAddress, column);
-    if (!absolute.empty()) horizontals.push_back(absolute);
+    if (!absolute.empty()) horizontals.add(std::move(absolute));
 
-    for (const std::string& vertical : verticals)
-        for (const std::string& horizontal : horizontals) consider(best, vertical + horizontal);
+    for (int v = 0; v < verticals.count; ++v)
+        for (int h = 0; h < horizontals.count; ++h) consider(best, verticals.texts[v], horizontals.texts[h]);
     return best.text;
 }
 
