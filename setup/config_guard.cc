@@ -8,6 +8,7 @@
 
 #include "console/message_output.h"
 #include "drives/image_folder.h"
+#include "setup/loaded_state.h"
 #include "setup/setup_config.h"
 #include "store/config_file.h"
 #include "store/config_lock.h"
@@ -23,10 +24,15 @@ namespace {
 struct DiskImage {
     bool exists = false;
     int64_t size = 0;
-    char bytes[ConfigFileSize];
+    char* bytes;  // ConfigFileSize bytes of room
 };
-DiskImage seen;
-DiskImage now;
+char seenRoom[ConfigFileSize];
+char nowRoom[ConfigFileSize];
+// What was seen lies in the loaded configuration's image from the load of a
+// whole file (the two are the same bytes) until it is seen anew; then in
+// room of its own.
+DiskImage seen{false, 0, seenRoom};
+DiskImage now{false, 0, nowRoom};
 
 std::string leaving;  // the line for after the screen, empty for none
 char startNote[PathLimit + 256];
@@ -53,6 +59,14 @@ int16_t readDisk(DiskImage& image) {
     return image.exists || errno == ENOENT ? 0 : -1;
 }
 
+// `image` (`seen` itself too) as what was seen, in seen's own room.
+void seeImage(const DiskImage& image) {
+    DiskImage taken = image;
+    if (taken.exists && taken.bytes != seenRoom) std::memcpy(seenRoom, taken.bytes, ConfigFileSize);
+    seen = taken;
+    seen.bytes = seenRoom;
+}
+
 bool sameImage(const DiskImage& a, const DiskImage& b) {
     if (a.exists != b.exists) return false;
     if (!a.exists) return true;
@@ -76,12 +90,18 @@ int16_t openConfiguration(int64_t& fileSize) {
     }
     std::string restored = restoredText(locked.recovery, ConfigFileName);
     std::snprintf(startNote, sizeof startNote, "%s", restored.empty() ? "" : (restored + ".").c_str());
-    // One read: what is loaded is what a save may write over.
+    // One read: what is loaded is what a save may write over. It goes where
+    // the loaded configuration's image is kept, which a file that gives every
+    // byte of it already is; what a shorter file gave is then seen from room
+    // of its own, as that image gets the defaults around it.
+    seen.bytes = loadedImageRoom();
     if (readDisk(seen) != 0) {
+        seen.bytes = seenRoom;
         tell("setup: %sを読み込めません(%s).", ConfigFileName, faultText(errno));
         unlockConfiguration();
         return -1;
     }
+    if (!seen.exists || seen.size < ConfigFileSize) seeImage(seen);
     if (seen.exists) {
         takeRecordsFromImage(seen.bytes, seen.size, Host, Menus, Boards, BoardIo);
         fileSize = seen.size;
@@ -101,7 +121,7 @@ int16_t saveConfigurationChecked(const char*& note) {
     }
     if (!sameImage(seen, now)) {
         // Shown once: the file as it is now is what the next save replaces.
-        seen = now;
+        seeImage(now);
         note = "他のプログラムがORBIT.CNFを変更しました. もう一度保存すると上書きします.";
         return -1;
     }
@@ -110,8 +130,9 @@ int16_t saveConfigurationChecked(const char*& note) {
     int cause = result != 0 ? errno : 0;
     // A write in place that failed and could not be undone changed the
     // file: what is there now is this run's doing, not another program's.
-    if (outcome.damaged && readDisk(now) == 0) seen = now;
+    if (outcome.damaged && readDisk(now) == 0) seeImage(now);
     if (outcome.replaced) {
+        seen.bytes = seenRoom;
         seen.exists = true;
         seen.size = ConfigFileSize;
         assembleConfigurationImage(Host, Menus, Boards, BoardIo, seen.bytes);
@@ -133,6 +154,7 @@ int16_t saveConfigurationChecked(const char*& note) {
     if (saveBbsFolderIntoImage(why) != 0) {
         note = "ディスクイメージに保存できませんでした.";
         leaving = "setup: " + why + ".";
+        seen.bytes = seenRoom;
         readDisk(seen);
         return -1;
     }

@@ -36,6 +36,8 @@ long imageOffsetOf(const void* field, size_t size) {
 
 void rememberLoadedConfiguration() { assembleConfigurationImage(Host, Menus, Boards, BoardIo, Loaded); }
 
+char* loadedImageRoom() { return Loaded; }
+
 const char* loadedImage() { return Loaded; }
 
 bool changedSinceLoad(const void* field, size_t size) {

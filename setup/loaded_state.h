@@ -10,6 +10,12 @@
 // Takes the configuration in memory as the loaded one.
 void rememberLoadedConfiguration();
 
+// The room of the loaded configuration's image (ConfigFileSize bytes), for
+// the load to read ORBIT.CNF into: taken from a file that gives all of it,
+// the configuration is those bytes, and rememberLoadedConfiguration then
+// writes them again as they are.
+char* loadedImageRoom();
+
 // The loaded configuration's file image (ConfigFileSize bytes).
 const char* loadedImage();
 

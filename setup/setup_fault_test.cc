@@ -32,14 +32,17 @@ bool runSetupOnce(bool& saidFailure) {
             status = 130;  // the keys ran out after a failed save: nothing more saved
         }
     }
+    // A refusal at the start has told standard error; a failed save shows
+    // its note, and leaves the edit unsaved against what was loaded, whatever
+    // it wrote or read meanwhile.
+    bool saveNotDone = false;
+    for (const char* note : SaveNotDone) saveNotDone = saveNotDone || console.output.find(note) != std::string::npos;
+    if (saveNotDone && status != 0) EXPECT_TRUE(hasUnsavedChanges());
+    saidFailure = status == 1 || saveNotDone;
     if (Menus != nullptr) freeMemory(Menus);
     if (Boards != nullptr) freeMemory(Boards);
     Menus = nullptr;
     Boards = nullptr;
-    // A refusal at the start has told standard error; a failed save shows
-    // its note.
-    saidFailure = status == 1;
-    for (const char* note : SaveNotDone) saidFailure = saidFailure || console.output.find(note) != std::string::npos;
     return status == 0;
 }
 
