@@ -144,6 +144,13 @@ struct Round {
     bool remove(const Placed& p) {
         return p.file == HostSource || p.noted->kind == ItemKind::BoardPath ? removeLineItem(p) : removeStreamItem(p);
     }
+    // Removes all the items of a menu or a board: an entry set back to what
+    // a fresh configuration holds leaves the sources.
+    bool removeStreamItems(const std::vector<const Placed*>& found) {
+        for (const Placed* p : found)
+            if (!removeStreamItem(*p)) return false;
+        return true;
+    }
 
     // Where new lines of a line-items entry (a host item or a board path) go
     // by its key: after the item of the nearest key below, else before that
@@ -507,11 +514,7 @@ struct Round {
         std::vector<const Placed*> found = itemsOf(key);
         MenuEntry reset{};
         reset.restriction = reset.returnMenu = 1;
-        if (std::memcmp(&want, &reset, sizeof reset) == 0) {
-            for (const Placed* p : found)
-                if (!removeStreamItem(*p)) return false;
-            return true;
-        }
+        if (std::memcmp(&want, &reset, sizeof reset) == 0) return removeStreamItems(found);
         if (found.empty()) return insertEntry(key);
         using K = ItemKind;
         const Placed* name = lastOf(found, K::MenuName);
@@ -587,11 +590,7 @@ struct Round {
         std::vector<const Placed*> found = itemsOf(key);
         BoardEntry reset{};
         reset.pathNumber = 1;
-        if (std::memcmp(&want, &reset, sizeof reset) == 0) {
-            for (const Placed* p : found)
-                if (!removeStreamItem(*p)) return false;
-            return true;
-        }
+        if (std::memcmp(&want, &reset, sizeof reset) == 0) return removeStreamItems(found);
         if (found.empty()) return insertEntry(key);
         using K = ItemKind;
         if (!editText(lastOf(found, K::BoardName), fieldString(now.name, sizeof now.name),
