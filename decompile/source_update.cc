@@ -331,7 +331,9 @@ struct Round {
         if (below < inserts.size() || grown >= Piece) {
             if (below < inserts.size() && inserts[below].lines.back().size() + 1 + text.size() < Piece) {
                 std::string& last = inserts[below].lines.back();
-                undo.push_back({Undo::ChangedInsert, p.file, below, {}, last, false});
+                // The Replace named: from a bare {} here GCC 12 at -O3 takes its
+                // text for one that may be uninitialised.
+                undo.push_back({Undo::ChangedInsert, p.file, below, SourceEdits::Replace{}, last, false});
                 last += " " + text;
                 return true;
             }
