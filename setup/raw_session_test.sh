@@ -2,7 +2,7 @@
 # Usage: bash raw_session_test.sh <convert> <setup>
 set -u
 setup=$(realpath "$2")
-source "$(dirname "$0")/../testing/program_test.sh"
+source "$(dirname "$0")/../testing/program_harness.sh"
 cd "$work" || exit 1
 
 # Leaving through "設定を保存して終了" and "はい" writes the fresh defaults.

@@ -5,7 +5,7 @@
 set -u
 convert=$(realpath "$1")
 setup=$(realpath "$2")
-source "$(dirname "$0")/../testing/program_test.sh"
+source "$(dirname "$0")/../testing/program_harness.sh"
 cd "$work" || exit 1
 
 printf '%s\r\n' 'MODEM1 "ATZ"' 'MAIL "A:\MAIL"' 'DATA "A:\DATA"' 'SIGN "A:\USER.TXT"' 'WORK "A:\WORK"' \
