@@ -106,8 +106,10 @@ struct Writer {
 // Items packed into lines below the limit, the later lines indented. An
 // entry's lines are put together here and go into the source in one piece.
 struct ItemLines {
+    explicit ItemLines(std::string& source) : out(source), start(source.size()) {}
+
     std::string& out;
-    size_t start = out.size();                // where the entry begins in `out`
+    size_t start;                             // where the entry begins in `out`
     char pending[512];                        // the entry's bytes not yet in `out`
     size_t pendingSize = 0;
     size_t lineSize = 0;                      // bytes of the line being filled
@@ -361,7 +363,7 @@ void writeMenu(Writer& writer, std::string& out, int number) {
     static const MenuEntry reset = resetMenu();
     if (std::memcmp(&menu, &reset, sizeof menu) == 0) return;
     NumberedName where("MENU", number);
-    ItemLines items{out};
+    ItemLines items(out);
     items.add(where.view());
     size_t headSize = items.lineSize;
     bool hasFunction = false;
@@ -434,7 +436,7 @@ void writeBoard(Writer& writer, std::string& out, int number) {
     reset.pathNumber = 1;
     if (std::memcmp(&board, &reset, sizeof board) == 0) return;
     NumberedName where("BBS", number);
-    ItemLines items{out};
+    ItemLines items(out);
     items.add(where.view());
     size_t headSize = items.lineSize;
 

@@ -37,7 +37,9 @@ bool runSetupOnce(bool& saidFailure) {
     // it wrote or read meanwhile.
     bool saveNotDone = false;
     for (const char* note : SaveNotDone) saveNotDone = saveNotDone || console.output.find(note) != std::string::npos;
-    if (saveNotDone && status != 0) EXPECT_TRUE(hasUnsavedChanges());
+    if (saveNotDone && status != 0) {
+        EXPECT_TRUE(hasUnsavedChanges());
+    }
     saidFailure = status == 1 || saveNotDone;
     if (Menus != nullptr) freeMemory(Menus);
     if (Boards != nullptr) freeMemory(Boards);
