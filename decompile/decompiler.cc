@@ -128,7 +128,11 @@ struct ItemLines {
         lineSize += size;
     }
     void put(std::string_view bytes) { put(bytes.data(), bytes.size()); }
-    void put(char byte) { put(&byte, 1); }
+    void put(char byte) {
+        if (pendingSize == sizeof pending) flush();
+        pending[pendingSize++] = byte;
+        ++lineSize;
+    }
     void flush() {
         out.append(pending, pendingSize);
         pendingSize = 0;
