@@ -60,7 +60,7 @@ void openText(SourceReader& reader) {
     const std::string& text = memory.texts.of(reader.fileName);
     reader.line = memory.line;
     // The file ended before it began: readTextLine gives nothing.
-    reader.file.start = reader.file.end = 0;
+    reader.file.start = reader.file.end = reader.file.firstNul = 0;
     reader.file.ended = true;
     reader.file.failed = false;
     reader.file.encoding = TextEncoding::ShiftJis;

@@ -22,6 +22,12 @@ uint32_t beforeEndMark(const char* bytes, uint32_t count, bool& marked) {
     return marked ? static_cast<uint32_t>(static_cast<const char*>(mark) - bytes) : count;
 }
 
+// Finds the first NUL of what the chunk holds now, once for all its lines.
+void seekNul(TextFile& file) {
+    const void* nul = std::memchr(file.chunk + file.start, '\0', file.end - file.start);
+    file.firstNul = nul != nullptr ? static_cast<uint32_t>(static_cast<const char*>(nul) - file.chunk) : file.end;
+}
+
 // Ends the chunk, and the file, at an end-of-file mark in it.
 void endAtMark(TextFile& file) {
     bool marked;
@@ -81,11 +87,13 @@ bool convertChunk(TextFile& file) {
         bool character = !cut && startsWithUtf8Character(bytes, inLeft - step.read);
         if (!character && file.encoding == TextEncoding::Unsettled && !file.scan.multibyte) {
             file.encoding = TextEncoding::ShiftJis;
+            seekNul(file);
             return file.end > 0;
         }
         file.fault = character ? TextFault::NoCp932Form : TextFault::NotUtf8;
     }
     if (file.end == 0) file.ended = true;
+    seekNul(file);
     return file.end > 0;
 }
 
@@ -96,6 +104,7 @@ bool takeRawAsItIs(TextFile& file) {
     file.end = file.rawEnd - file.rawStart;
     std::memcpy(file.chunk, file.raw + file.rawStart, file.end);
     file.rawStart = file.rawEnd;
+    seekNul(file);
     return true;
 }
 
@@ -118,6 +127,7 @@ bool fillChunk(TextFile& file) {
     file.start = 0;
     file.end = static_cast<uint32_t>(got);
     endAtMark(file);
+    seekNul(file);
     return file.start < file.end;  // nothing when the mark came first
 }
 
@@ -222,13 +232,14 @@ int16_t findEncoding(TextFile& file) {
     file.start = 0;
     file.end = first;
     endAtMark(file);
+    seekNul(file);
     return 0;
 }
 
 }  // namespace
 
 int16_t openTextFile(TextFile& file, const char* name) {
-    file.start = file.end = 0;
+    file.start = file.end = file.firstNul = 0;
     file.ended = file.failed = false;
     file.encoding = TextEncoding::ShiftJis;
     file.fault = TextFault::None;
@@ -297,7 +308,7 @@ bool readTextLine(TextFile& file, char* buffer, int capacity) {
         // A NUL would end the line quietly and let the rest of it pass for
         // nothing: a file of NULs would convert to an empty configuration.
         uint32_t piece = lf != nullptr ? static_cast<uint32_t>(lf - at) : span;
-        if (std::memchr(at, '\0', piece) != nullptr) {
+        if (file.firstNul < file.start + piece) {
             file.fault = TextFault::NulByte;
             return false;
         }

@@ -42,6 +42,7 @@ struct TextFile {
     char chunk[TextChunkSize];  // CP932 bytes read ahead
     uint32_t start;             // first unread byte of chunk
     uint32_t end;               // one past the last valid byte of chunk
+    uint32_t firstNul;          // the first NUL of chunk's bytes, or end: sought once a chunk
     bool ended;                 // nothing more comes into chunk
     bool failed;                // a read of the file failed
     TextEncoding encoding;
