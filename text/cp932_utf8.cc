@@ -1,13 +1,18 @@
 #include "text/cp932_utf8.h"
 
-#include <tmmintrin.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "text/cp932_tables.h"
+
+// The vector way needs x86-64 and the C library's record of the processor.
+#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#include <tmmintrin.h>
+#define FIVE_AT_A_TIME 1
+#endif
 
 namespace {
 
@@ -42,6 +47,7 @@ ConversionEnd endAt(const unsigned char* at, const unsigned char* end) {
     return ConversionEnd::CutCharacter;
 }
 
+#ifdef FIVE_AT_A_TIME
 // Five three-byte characters at a time by the processor's vector
 // instructions (SSSE3), where it has them: each block of 15 bytes is
 // checked for the five lead and ten continuation bytes at once, and its
@@ -83,10 +89,14 @@ ConversionEnd endAt(const unsigned char* at, const unsigned char* end) {
     return taken;
 }
 
+// As the C library found the processor at the start (it chose its own
+// string functions by it): asking the processor again costs a run dear in a
+// virtual machine.
 bool hasVectorInstructions() {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
+    static const bool has = CPU_FEATURE_ACTIVE(SSSE3);
     return has;
 }
+#endif
 
 }  // namespace
 
@@ -121,6 +131,7 @@ bool hasVectorInstructions() {
             // bytes unused) and put as one. So many are taken as the
             // input's and the output's room allow without a test of either.
             const unsigned char* before = in;
+#ifdef FIVE_AT_A_TIME
             if (hasVectorInstructions()) {
                 size_t blocks = std::min(static_cast<size_t>(std::max<ptrdiff_t>(end - in - 1, 0)) / 15,
                                          static_cast<size_t>(last - put) / 10);
@@ -128,6 +139,7 @@ bool hasVectorInstructions() {
                 in += 15 * taken;
                 put += 10 * taken;
             }
+#endif
             size_t pairs = std::min(static_cast<size_t>(std::max<ptrdiff_t>(end - in - 2, 0)) / 6,
                                     static_cast<size_t>(last - put) / 4);
             for (; pairs > 0; --pairs) {
