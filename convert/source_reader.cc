@@ -230,7 +230,7 @@ int16_t failSource(SourceReader& reader, int16_t message) {
     return -1;
 }
 
-KeptRecords::KeptRecords(SourceReader& reader, RecordSpan first, RecordSpan second) : spans{first, second} {
+KeptRecords::KeptRecords(SourceReader& reader, FilledRecord first, FilledRecord second) : spans{first, second} {
     if (reader.file.encoding != TextEncoding::Unsettled) return;
     copy = new (std::nothrow) char[first.size + second.size];
     if (copy == nullptr) {
@@ -238,7 +238,7 @@ KeptRecords::KeptRecords(SourceReader& reader, RecordSpan first, RecordSpan seco
         return;
     }
     char* at = copy;
-    for (const RecordSpan& span : spans) {
+    for (const FilledRecord& span : spans) {
         if (span.size > 0) std::memcpy(at, span.at, span.size);
         at += span.size;
     }
@@ -249,7 +249,7 @@ KeptRecords::~KeptRecords() { delete[] copy; }
 bool KeptRecords::readAgain(int16_t result) {
     if (result != ReadAgain) return false;
     const char* at = copy;
-    for (const RecordSpan& span : spans) {
+    for (const FilledRecord& span : spans) {
         if (span.size > 0) std::memcpy(span.at, at, span.size);
         at += span.size;
     }

@@ -111,7 +111,7 @@ int16_t finishSource(SourceReader& reader);
 int16_t failSource(SourceReader& reader, int16_t message);
 
 // What a reader fills: a record, or a table.
-struct RecordSpan {
+struct FilledRecord {
     void* at = nullptr;
     size_t size = 0;
 };
@@ -122,7 +122,7 @@ struct RecordSpan {
 // memory for the copy is to be had, the file's encoding is settled before
 // its first line instead, by reading it through first.
 struct KeptRecords {
-    KeptRecords(SourceReader& reader, RecordSpan first, RecordSpan second = {});
+    KeptRecords(SourceReader& reader, FilledRecord first, FilledRecord second = {});
     ~KeptRecords();
     KeptRecords(const KeptRecords&) = delete;
     KeptRecords& operator=(const KeptRecords&) = delete;
@@ -130,7 +130,7 @@ struct KeptRecords {
     // records stand as they were when the copy was taken.
     bool readAgain(int16_t result);
 
-    RecordSpan spans[2];
+    FilledRecord spans[2];
     char* copy = nullptr;
 };
 
