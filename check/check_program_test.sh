@@ -11,7 +11,7 @@ examples=$(realpath examples)
 # In the C locale the messages are the programs' CP932 bytes; they are read
 # here in UTF-8.
 export LC_ALL=C
-source "$(dirname "$0")/../testing/program_test.sh"
+source "$(dirname "$0")/../testing/program_harness.sh"
 
 # Runs check with the arguments given in folder $1; leaves out, err and status there.
 runIn() { runProgramIn "$check" "$@"; }

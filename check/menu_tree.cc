@@ -133,8 +133,8 @@ std::vector<std::string> menuTreeLines(const ConfigurationRecords& records) {
     for (int n = 2; n <= MaxMenus; ++n) {
         if (!menuDefined(records, n) || outline.shown[n]) continue;
         if (!headed) {
-            outline.lines.push_back("");
-            outline.lines.push_back("MENU1 の木にないメニュー:");
+            outline.lines.emplace_back();
+            outline.lines.emplace_back("MENU1 の木にないメニュー:");
             headed = true;
         }
         outline.show(n, 0);

@@ -78,15 +78,21 @@ std::string alreadyAt(const SourceView& view, const NotedFault& fault, ItemKind 
     return name + " はすでに" + (line > 0 ? " " + number(static_cast<long>(line)) + " 行目に" : "") + "あります";
 }
 
+// A number given again (a second MODEM3 or PATH2): it follows `keyword` at
+// the fault, and names the entry of that number less one.
+FaultAdvice numberedAlreadyAt(const SourceView& view, const NotedFault& fault, const Walk& w, const char* keyword,
+                              ItemKind kind) {
+    long n = std::atol(w.text.c_str() + fault.start + std::strlen(keyword));
+    return {fault.start, alreadyAt(view, fault, kind, static_cast<int>(n - 1), keyword + number(n))};
+}
+
 FaultAdvice hostAdvice(const SourceView& view, const NotedFault& fault, const Walk& w) {
     size_t s = fault.start;
     switch (fault.message) {
     case BadModemNumber:
         return {s, blankAfterKeyword(w, s + 5, "MODEM", "MODEM1-MODEM16")};
-    case DuplicateModemNumber: {
-        long n = std::atol(w.text.c_str() + s + 5);
-        return {s, alreadyAt(view, fault, ItemKind::ModemCommand, static_cast<int>(n - 1), "MODEM" + number(n))};
-    }
+    case DuplicateModemNumber:
+        return numberedAlreadyAt(view, fault, w, "MODEM", ItemKind::ModemCommand);
     case BadModemCommand:
         if (w.startsWith(s, "MODEM")) return numberedValueAdvice(w, s + 5, "コマンド");
         break;
@@ -133,6 +139,12 @@ bool swallowedBefore(const Walk& w, size_t s) {
     return s >= 2 && w.at(s - 1) > ' ' && w.isDigit(s - 2);
 }
 
+// What to say of the character that a digit run swallowed (swallowedBefore).
+FaultAdvice swallowedAdvice(const Walk& w, size_t s) {
+    return {s - 1, "数字の直後の「" + std::string(1, w.text[s - 1]) +
+                       "」は数字の終わりとして読み飛ばされます（間に空白を入れます）"};
+}
+
 FaultAdvice menuAdvice(const SourceView& view, const NotedFault& fault, const Walk& w) {
     size_t s = fault.start;
     switch (fault.message) {
@@ -156,9 +168,7 @@ FaultAdvice menuAdvice(const SourceView& view, const NotedFault& fault, const Wa
     }
     (void)view;
     if (w.at(s) == '[') return {s, "メニュー名とジャンプ名はもう書かれています"};
-    if (swallowedBefore(w, s))
-        return {s - 1, "数字の直後の「" + std::string(1, w.text[s - 1]) +
-                           "」は数字の終わりとして読み飛ばされます（間に空白を入れます）"};
+    if (swallowedBefore(w, s)) return swallowedAdvice(w, s);
     return {s, "項目は MENU、[、\"、'、F、L、R のどれかで始めます（大文字）"};
 }
 
@@ -180,10 +190,8 @@ FaultAdvice boardAdvice(const SourceView& view, const NotedFault& fault, const W
     case BadBoardPathNumber:
         if (w.startsWith(s, "PATH")) return {s, blankAfterKeyword(w, s + 4, "PATH", "PATH1-PATH16")};
         return {s, "P1-P16（ボードファイルの置き場所の番号）"};
-    case DuplicateBoardPath: {
-        long k = std::atol(w.text.c_str() + s + 4);
-        return {s, alreadyAt(view, fault, ItemKind::BoardPath, static_cast<int>(k - 1), "PATH" + number(k))};
-    }
+    case DuplicateBoardPath:
+        return numberedAlreadyAt(view, fault, w, "PATH", ItemKind::BoardPath);
     case BadBoardPath:
         return numberedValueAdvice(w, s + 4, "パス");
     case BadBoardName:
@@ -198,9 +206,7 @@ FaultAdvice boardAdvice(const SourceView& view, const NotedFault& fault, const W
     static const char Letters[] = "RWBA";
     size_t bad = s;
     while (bad < s + 4 && (w.at(bad) == Letters[bad - s] || w.at(bad) == '-')) ++bad;
-    if (swallowedBefore(w, s) && bad == s)
-        return {s - 1, "数字の直後の「" + std::string(1, w.text[s - 1]) +
-                           "」は数字の終わりとして読み飛ばされます（間に空白を入れます）"};
+    if (swallowedBefore(w, s) && bad == s) return swallowedAdvice(w, s);
     return {bad, "許可は 4 文字: R、W、B、A をこの順に、使わないところは -（RW-- など）"};
 }
 

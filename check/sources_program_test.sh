@@ -8,7 +8,7 @@ set -euo pipefail
 convert=$(realpath "$1")
 check=$(dirname "$convert")/check
 export LC_ALL=C
-source "$(dirname "$0")/../testing/program_test.sh"
+source "$(dirname "$0")/../testing/program_harness.sh"
 
 runIn() { runProgramIn "$check" "$@"; }
 # Sources in CP932 from the UTF-8 text given, each line ended with CR LF.

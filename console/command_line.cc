@@ -104,7 +104,8 @@ const Candidate* optionNamed(const std::vector<Candidate>& candidates, const cha
         for (const Candidate& candidate : candidates) {
             if (std::strncmp(candidate.name, "--", 2) != 0 || std::strncmp(candidate.name, name.c_str(), name.size()) != 0)
                 continue;
-            ambiguous += (ambiguous.empty() ? "" : ", ") + std::string(candidate.name);
+            if (!ambiguous.empty()) ambiguous += ", ";
+            ambiguous += candidate.name;
             found = &candidate;
             ++fits;
         }

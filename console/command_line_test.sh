@@ -6,7 +6,7 @@
 # all four programs with standard output on a full disk.
 # Run from the project root: bash console/command_line_test.sh CONVERT SETUP
 set -euo pipefail
-source "$(dirname "$0")/../testing/program_test.sh"
+source "$(dirname "$0")/../testing/program_harness.sh"
 
 built=$(dirname "$(realpath "$1")")
 for program in "$built/convert" "$built/setup" "$built/check" "$built/decompile"; do

@@ -5,7 +5,7 @@
 set -euo pipefail
 convert=$(realpath "$1")
 examples=$(realpath examples)
-source "$(dirname "$0")/../testing/program_test.sh"
+source "$(dirname "$0")/../testing/program_harness.sh"
 
 # Hex of LEN bytes at OFFSET of FILE.
 bytesAt() {

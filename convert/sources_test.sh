@@ -8,7 +8,7 @@
 set -euo pipefail
 convert=$(realpath "$1")
 examples=$(realpath examples)
-source "$(dirname "$0")/../testing/program_test.sh"
+source "$(dirname "$0")/../testing/program_harness.sh"
 # A folder with the sample sources, Shift-JIS as shipped.
 sample() {
     mkdir "$work/$1"

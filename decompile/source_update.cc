@@ -144,6 +144,13 @@ struct Round {
     bool remove(const Placed& p) {
         return p.file == HostSource || p.noted->kind == ItemKind::BoardPath ? removeLineItem(p) : removeStreamItem(p);
     }
+    // Removes all the items of a menu or a board: an entry set back to what
+    // a fresh configuration holds leaves the sources.
+    bool removeStreamItems(const std::vector<const Placed*>& found) {
+        for (const Placed* p : found)
+            if (!removeStreamItem(*p)) return false;
+        return true;
+    }
 
     // Where new lines of a line-items entry (a host item or a board path) go
     // by its key: after the item of the nearest key below, else before that
@@ -324,7 +331,9 @@ struct Round {
         if (below < inserts.size() || grown >= Piece) {
             if (below < inserts.size() && inserts[below].lines.back().size() + 1 + text.size() < Piece) {
                 std::string& last = inserts[below].lines.back();
-                undo.push_back({Undo::ChangedInsert, p.file, below, {}, last, false});
+                // The Replace named: from a bare {} here GCC 12 at -O3 takes its
+                // text for one that may be uninitialised.
+                undo.push_back({Undo::ChangedInsert, p.file, below, SourceEdits::Replace{}, last, false});
                 last += " " + text;
                 return true;
             }
@@ -507,11 +516,7 @@ struct Round {
         std::vector<const Placed*> found = itemsOf(key);
         MenuEntry reset{};
         reset.restriction = reset.returnMenu = 1;
-        if (std::memcmp(&want, &reset, sizeof reset) == 0) {
-            for (const Placed* p : found)
-                if (!removeStreamItem(*p)) return false;
-            return true;
-        }
+        if (std::memcmp(&want, &reset, sizeof reset) == 0) return removeStreamItems(found);
         if (found.empty()) return insertEntry(key);
         using K = ItemKind;
         const Placed* name = lastOf(found, K::MenuName);
@@ -587,11 +592,7 @@ struct Round {
         std::vector<const Placed*> found = itemsOf(key);
         BoardEntry reset{};
         reset.pathNumber = 1;
-        if (std::memcmp(&want, &reset, sizeof reset) == 0) {
-            for (const Placed* p : found)
-                if (!removeStreamItem(*p)) return false;
-            return true;
-        }
+        if (std::memcmp(&want, &reset, sizeof reset) == 0) return removeStreamItems(found);
         if (found.empty()) return insertEntry(key);
         using K = ItemKind;
         if (!editText(lastOf(found, K::BoardName), fieldString(now.name, sizeof now.name),

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "convert/source_notes.h"
+#include "decompile/fresh_blocks.h"
 #include "decompile/random_sources_test_support.h"
 #include "decompile/source_text.h"
 
@@ -24,25 +25,11 @@ struct KeptSources {
     const SourceDocument* present[SourceFileCount];
 };
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t lf = text.find('\n', at);
-        if (lf == std::string::npos) lf = text.size();
-        std::string line = text.substr(at, lf - at);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        at = lf + 1;
-    }
-    return lines;
-}
-
 std::string woven(RandomSources& random, const std::string& text, bool hostLike) {
     static const char* const Comments[] = {"# コメント", "#", "   # 字下げしたコメント", "#MENU99 [古い]", "# 回線の設定"};
     int ends = random.below(3);  // CR LF, LF, or each line its own
     std::string out;
-    for (const std::string& line : linesOf(text)) {
+    for (const std::string& line : splitLines(text)) {
         auto end = [&] { return ends == 0 ? "\r\n" : ends == 1 ? "\n" : random.chance(50) ? "\r\n" : "\n"; };
         if (random.chance(8)) out += std::string(Comments[random.below(5)]) + end();
         if (random.chance(5)) out += std::string(random.chance(50) ? "" : "  ") + end();

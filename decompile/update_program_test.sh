@@ -11,7 +11,7 @@ convert=$(realpath "$1")
 setup=$(realpath "$2")
 decompile=$(dirname "$convert")/decompile
 export LC_ALL=C
-source "$(dirname "$0")/../testing/program_test.sh"
+source "$(dirname "$0")/../testing/program_harness.sh"
 
 runIn() { runProgramIn "$decompile" "$@"; }
 convertIn() { (cd "$1" && "$convert" > /dev/null) || fail "convert failed in $1"; }

@@ -116,7 +116,10 @@ char dosPathDrive(const std::string& path) {
 std::string normalDosPath(const std::string& path) {
     std::string normal = std::string(1, dosPathDrive(path)) + ":\\";
     std::vector<std::string> parts = dosParts(path.substr(2));
-    for (size_t i = 0; i < parts.size(); ++i) normal += (i == 0 ? "" : "\\") + upperDosName(parts[i]);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) normal += '\\';
+        normal += upperDosName(parts[i]);
+    }
     return normal;
 }
 
@@ -176,7 +179,8 @@ int16_t dosPathOfFolder(const DriveMap& map, const std::string& folder, std::str
             name = shown;
             return -1;
         }
-        dosPath += (first ? "" : "\\") + upperDosName(shown);
+        if (!first) dosPath += '\\';
+        dosPath += upperDosName(shown);
         first = false;
     }
     return 0;

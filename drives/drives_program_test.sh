@@ -11,7 +11,7 @@ built=$(dirname "$(realpath "$1")")
 # here in UTF-8.
 export LC_ALL=C
 unset ORBIT_DRIVES
-source "$(dirname "$0")/../testing/program_test.sh"
+source "$(dirname "$0")/../testing/program_harness.sh"
 cd "$work"
 
 # The emulator's side: drive C: holds the BBS folder bbs (the sample

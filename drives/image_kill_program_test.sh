@@ -11,13 +11,8 @@ if grep -q __asan_init "$1"; then
     echo "skipped: the kill loop runs on the release build, not on one with the sanitizers"
     exit 0
 fi
-export LC_ALL=C
-unset ORBIT_DRIVES
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../testing/program_test.sh"
-source "$here/make_images.sh"
-cd "$work"
-export XDG_STATE_HOME=$work/state
+source "$here/image_test_head.sh"
 # Two sets of sources, two configurations: the old and the new of each save.
 sampleSources a
 sampleSources b

@@ -9,13 +9,7 @@
 # Run from the project root: bash drives/image_program_test.sh CONVERT [SETUP]
 set -euo pipefail
 built=$(dirname "$(realpath "$1")")
-export LC_ALL=C
-unset ORBIT_DRIVES
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../testing/program_test.sh"
-source "$here/make_images.sh"
-cd "$work"
-export XDG_STATE_HOME=$work/state
+source "$(dirname "$0")/image_test_head.sh"
 # setup through the raw face: menu 3 gets return menu 2, then save and leave.
 setupKeys='2\r\n\n\r5\r2\r\x1b\x1b\x1b1\r1\r'
 

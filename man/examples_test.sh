@@ -12,7 +12,7 @@
 set -euo pipefail
 root=$(pwd)
 convert=$(realpath "$1")
-source "$root/testing/program_test.sh"
+source "$root/testing/program_harness.sh"
 
 tree="$work/tree"     # the copy of the tree: demo.sh, the build, the install
 bbs="$work/bbs"       # a BBS kept in git: the README's roads

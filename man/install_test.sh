@@ -5,7 +5,7 @@
 # Run from the project root: bash man/install_test.sh CONVERT SETUP
 set -euo pipefail
 build=$(dirname "$(realpath "$1")")
-source "$(dirname "$0")/../testing/program_test.sh"
+source "$(dirname "$0")/../testing/program_harness.sh"
 
 prefix="$work/prefix"
 cmake --install "$build" --prefix "$prefix" > "$work/install.log" || { cat "$work/install.log"; exit 1; }

@@ -15,14 +15,7 @@ Expected=8e47926b00  # "雑談" in CP932 and its terminator
 
 # Terminal face.
 mkdir "$scratch/tty"
-cat >"$scratch/run.sh" <<SCRIPT
-cd "$scratch/tty"
-"$setup_program"
-echo \$? >"$scratch/status"
-exec sleep 600
-SCRIPT
-tmx -f /dev/null start-server \; set-option -g exit-empty off
-tmx new-session -d -s run -x 80 -y 25 "bash --norc --noprofile $scratch/run.sh"
+start_setup_in "$scratch/tty"
 # Each step waits for the screen it brings; a key after Escape would
 # otherwise be taken with it as Alt and that key.
 FieldHint="*Home End 移動  BS Del ^U ^K ^W 削除  Enter 確定  Esc 取消"

@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "setup/change_marks.h"
+#include "setup/entry_list_screen.h"
 #include "setup/field_edit.h"
 #include "setup/loaded_state.h"
 #include "setup/host_screens.h"
-#include "setup/list_commands.h"
 #include "setup/setup_config.h"
 #include "setup/undo.h"
 #include "setup/value_texts.h"
@@ -99,6 +99,12 @@ void editBoard(BoardEntry& board) {
     }
 }
 
+bool undoBoard(int16_t at) {
+    char what[32];
+    std::snprintf(what, sizeof what, "電子掲示板%d", at + 1);
+    return undoEntry(BoardListView, what, Boards[at].name, sizeof Boards[at].name, &Boards[at], sizeof(BoardEntry));
+}
+
 }  // namespace
 
 void prepareBoardMenus() {
@@ -115,30 +121,9 @@ void prepareBoardMenus() {
 }
 
 void editBoards() {
-    bool draw = true;
-    for (;;) {
-        // Here the list edits and reorganises the boards; a board function
-        // only chooses one.
-        offerListOperations(BoardListView);
-        if (draw) drawListView(BoardListView);
-        int16_t chosen = selectFromList(BoardListView);
-        if (chosen == ListCommandChosen) {
-            runListCommand(BoardListView, ReferenceTable::Boards);
-            draw = false;
-            continue;
-        }
-        if (chosen == UndoChosen) {
-            int16_t at = BoardListView.cursor;
-            char what[32];
-            std::snprintf(what, sizeof what, "電子掲示板%d", at + 1);
-            draw = undoEntry(BoardListView, what, Boards[at].name, sizeof Boards[at].name, &Boards[at], sizeof(BoardEntry));
-            continue;
-        }
-        withdrawListOperations(BoardListView);
-        if (chosen < 0) return;
-        editBoard(Boards[chosen]);
-        draw = true;
-    }
+    // Here the list edits and reorganises the boards; a board function
+    // only chooses one.
+    runEntryList(BoardListView, ReferenceTable::Boards, undoBoard, [](int16_t index) { editBoard(Boards[index]); });
 }
 
 void editBoardAt(int16_t index, int16_t item) {

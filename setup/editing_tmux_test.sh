@@ -11,14 +11,7 @@ setup_program=$(realpath "$2")
 source "$(dirname "${BASH_SOURCE[0]}")/../testing/tmux_session.sh"
 
 mkdir "$scratch/work"
-cat >"$scratch/run.sh" <<SCRIPT
-cd "$scratch/work"
-"$setup_program"
-echo \$? >"$scratch/status"
-exec sleep 600
-SCRIPT
-tmx -f /dev/null start-server \; set-option -g exit-empty off
-tmx new-session -d -s run -x 80 -y 25 "bash --norc --noprofile $scratch/run.sh"
+start_setup_in "$scratch/work"
 keys() { tmx send-keys -t run "$@"; }
 
 # Whether row $1 shows underlined text (the mark of a changed value) in

@@ -18,14 +18,7 @@ mkdir "$scratch/bbs"
     "$convert_program" >/dev/null
 ) || { echo "FAIL: convert"; exit 1; }
 
-cat >"$scratch/run.sh" <<SCRIPT
-cd "$scratch/bbs"
-"$setup_program"
-echo \$? >"$scratch/status"
-exec sleep 600
-SCRIPT
-tmx -f /dev/null start-server \; set-option -g exit-empty off
-tmx new-session -d -s run -x 80 -y 25 "bash --norc --noprofile $scratch/run.sh"
+start_setup_in "$scratch/bbs"
 MainTitle="    設定する項目を選択して下さい."
 ListTitle="    設定するメニューを選択して下さい."
 

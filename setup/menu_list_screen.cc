@@ -2,35 +2,22 @@
 
 #include <cstdio>
 
-#include "screen/keys.h"
-#include "setup/list_commands.h"
+#include "setup/entry_list_screen.h"
 #include "setup/setup_config.h"
 #include "setup/undo.h"
 
+namespace {
+
+bool undoMenu(int16_t at) {
+    char what[32];
+    std::snprintf(what, sizeof what, "メニュー%d", at + 1);
+    return undoEntry(MenuListView, what, Menus[at].name, sizeof Menus[at].name, &Menus[at], sizeof(MenuEntry));
+}
+
+}  // namespace
+
 void editMenus() {
-    bool draw = true;
-    for (;;) {
-        // Here the list edits and reorganises the menus; "接続メニュー設定"
-        // only chooses one.
-        offerListOperations(MenuListView);
-        if (draw) drawListView(MenuListView);
-        int16_t chosen = selectFromList(MenuListView);
-        if (chosen == ListCommandChosen) {
-            runListCommand(MenuListView, ReferenceTable::Menus);
-            draw = false;
-            continue;
-        }
-        if (chosen == UndoChosen) {
-            int16_t at = MenuListView.cursor;
-            char what[32];
-            std::snprintf(what, sizeof what, "メニュー%d", at + 1);
-            draw = undoEntry(MenuListView, what, Menus[at].name, sizeof Menus[at].name, &Menus[at], sizeof(MenuEntry));
-            continue;
-        }
-        withdrawListOperations(MenuListView);
-        if (chosen < 0) return;
-        editMenuEntry(chosen);
-        // The list's cursor stays on the menu just edited.
-        draw = true;
-    }
+    // Here the list edits and reorganises the menus; "接続メニュー設定"
+    // only chooses one.
+    runEntryList(MenuListView, ReferenceTable::Menus, undoMenu, editMenuEntry);
 }

@@ -2,15 +2,8 @@
 # Usage: bash raw_session_test.sh <convert> <setup>
 set -u
 setup=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../testing/program_harness.sh"
 cd "$work" || exit 1
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 # Leaving through "設定を保存して終了" and "はい" writes the fresh defaults.
 printf '\x1b1\r1\r' | "$setup" >out

@@ -5,15 +5,8 @@
 set -u
 convert=$(realpath "$1")
 setup=$(realpath "$2")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/../testing/program_harness.sh"
 cd "$work" || exit 1
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 printf '%s\r\n' 'MODEM1 "ATZ"' 'MAIL "A:\MAIL"' 'DATA "A:\DATA"' 'SIGN "A:\USER.TXT"' 'WORK "A:\WORK"' \
     "LINE1 B19200 'MODEM' M1" >HOST.TXT

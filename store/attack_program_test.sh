@@ -6,7 +6,7 @@
 # Usage: bash store/attack_program_test.sh CONVERT SETUP
 set -u
 export LC_ALL=C
-source "$(dirname "$0")/../testing/program_test.sh"
+source "$(dirname "$0")/../testing/program_harness.sh"
 chmod 755 "$work"
 examples=$(realpath "$(dirname "$0")/../examples")
 holders=()

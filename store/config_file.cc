@@ -281,7 +281,8 @@ int16_t startJournal(SaveOutcome& outcome, const SaveTarget& target, JournalRef&
     uint64_t sum = 0;
     keepBackup(outcome, target, true, size, sum);
     if (outcome.backupMade && recordAttached()) {
-        ref = JournalRef{target.backup, 0, size, sum, target.path, target.status.device, target.status.inode};
+        ref = JournalRef{target.backup, 0, size, sum, target.path, target.status.device, target.status.inode,
+                         dos.clockNow()};
         // The backup's name must be on the disk before the entry is.
         if (dos.syncFolder(target.folder) != 0) return -1;
         return addPending(PendingKind::Journal, journalFields(ref), true);

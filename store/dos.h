@@ -27,6 +27,7 @@ struct FileStatus {
     uint64_t linkCount = 0;  // hard links of the file
     uint64_t device = 0;     // with inode: the file's identity
     uint64_t inode = 0;
+    int64_t changed = 0;     // last change of contents or status, ns since 1970; 0: unknown
 };
 
 // One of the pieces that DosServices::writePieces writes in one go.
@@ -111,6 +112,8 @@ struct DosServices {
     virtual int16_t stateFolder(char* path, size_t size, bool make) = 0;
     // A number that no other run is likely to draw: for names of our own.
     virtual uint64_t randomNumber() = 0;
+    // The time of day, ns since 1970, as the files' change times count it.
+    virtual int64_t clockNow() = 0;
     // Replaces `to` by `from` in one step. 0, or -1.
     virtual int16_t renameFile(const char* from, const char* to) = 0;
     // 0, or -1.

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -55,6 +56,7 @@ FileStatus statusOf(const struct stat& st) {
     status.linkCount = static_cast<uint64_t>(st.st_nlink);
     status.device = static_cast<uint64_t>(st.st_dev);
     status.inode = static_cast<uint64_t>(st.st_ino);
+    status.changed = static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     return status;
 }
 
@@ -203,6 +205,12 @@ struct PosixDos final : DosServices {
         if (::getrandom(&number, sizeof number, GRND_NONBLOCK) != sizeof number)
             number = static_cast<uint64_t>(::getpid()) * 0x9E3779B97F4A7C15ull ^ static_cast<uint64_t>(::time(nullptr));
         return number;
+    }
+
+    int64_t clockNow() override {
+        struct timespec now;
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
     }
 
     int16_t openFileNoWait(const char* name, int16_t mode) override {

@@ -22,8 +22,15 @@ std::string lockRefusalText(const LockOutcome& outcome, const char* configName) 
 }
 
 std::string restoredText(const Recovery& recovery, const char* configName) {
+    char text[2 * PathLimit + 256];
+    if (!recovery.kept.empty()) {
+        std::snprintf(text, sizeof text,
+                      "前の実行が%sの保存の途中で終わっていましたが, その後に変更されているため元に戻しませんでした"
+                      "(保存前の内容は%sにあります)",
+                      configName, recovery.kept.c_str());
+        return text;
+    }
     if (!recovery.restored) return "";
-    char text[PathLimit + 256];
     std::snprintf(text, sizeof text, "前の実行が%sの保存の途中で終わっていたため, %sから元に戻しました", configName,
                   recovery.journal.c_str());
     return text;

@@ -29,7 +29,21 @@ void completeRenames(const PendingEntry& entry, Recovery& report) {
     if (!folder.empty()) dos.syncFolder(folder.c_str());
 }
 
-int16_t restore(const JournalRef& ref, Recovery& report) {
+// Writes the old bytes back, unless the file was changed by someone else
+// after the killed run (or is gone, or another file took its name): then
+// it is theirs as it stands, and the journal is kept and named instead.
+int16_t restore(JournalRef ref, bool stateJournal, Recovery& report) {
+    FileStatus status;
+    bool gone = false;
+    if (dosServices().fileStatus(ref.target.c_str(), true, status) != 0) {
+        if (errno != ENOENT) return -1;
+        gone = true;
+    }
+    if (gone || !leftAsJournalled(ref, status)) {
+        if (stateJournal && keepStateJournal(ref) != 0) return -1;
+        report.kept = ref.journal;
+        return 0;
+    }
     if (restoreFromJournal(ref) != 0) return -1;
     report.restored = true;
     report.journal = ref.journal;
@@ -63,14 +77,15 @@ int16_t finishKilledRun(std::vector<PendingEntry> entries, const char* recordFol
         if (entry.kind == PendingKind::Rename) completeRenames(entry, report);
     for (const PendingEntry& entry : entries) {
         JournalRef ref;
-        if (entry.kind == PendingKind::Journal && journalFromFields(entry.fields, ref) && restore(ref, report) != 0)
+        if (entry.kind == PendingKind::Journal && journalFromFields(entry.fields, ref) && restore(ref, false, report) != 0)
             return -1;
     }
     // A journal of the state folder, of a run that held no lock file.
     JournalRef ref;
-    if (target.exists && target.status.kind == FileKind::Regular && findStateJournal(target.status.device, target.status.inode, ref)) {
-        if (restore(ref, report) != 0) return -1;
-        removeStateJournal(ref);
+    if (target.exists && target.status.kind == FileKind::Regular &&
+        findStateJournal(target.path, target.status.device, target.status.inode, ref)) {
+        if (restore(ref, true, report) != 0) return -1;
+        if (report.restored) removeStateJournal(ref);
     }
     for (const PendingEntry& entry : entries) {
         if (entry.kind != PendingKind::Temporary || entry.fields.size() != 1) continue;

@@ -13,6 +13,7 @@
 struct Recovery {
     bool restored = false;     // the configuration was written back from a journal
     std::string journal;       // the journal it came from
+    std::string kept;          // or a journal not written back, over a file changed since
     int renamesCompleted = 0;  // files renamed into place for a killed run
     int temporariesRemoved = 0;
 };

@@ -6,7 +6,7 @@
 set -u
 # The programs' own CP932 bytes, whatever the caller's locale.
 export LC_ALL=C
-source "$(dirname "$0")/../testing/program_test.sh"
+source "$(dirname "$0")/../testing/program_harness.sh"
 chmod 755 "$work"
 holder=
 trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT

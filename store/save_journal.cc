@@ -16,6 +16,12 @@ namespace {
 // padded; the old bytes follow.
 constexpr int64_t HeaderSize = 16384;
 
+// How long after its journal was made a killed or failed run may still have
+// written the file (its writes take milliseconds; slow media, a stopped
+// process or clocks that disagree are given a minute). A change later than
+// that is someone else's.
+constexpr int64_t WritingWindow = 60 * int64_t{1000000000};
+
 int16_t failWith(int cause) {
     errno = cause;
     return -1;
@@ -93,18 +99,21 @@ std::vector<std::string> journalFields(const JournalRef& ref) {
             numberText(ref.sum, true),
             ref.target,
             numberText(ref.device, false),
-            numberText(ref.inode, false)};
+            numberText(ref.inode, false),
+            numberText(static_cast<uint64_t>(ref.written), false)};
 }
 
 bool journalFromFields(const std::vector<std::string>& fields, JournalRef& ref) {
-    if (fields.size() != 7) return false;
-    uint64_t offset, size;
+    // Seven fields: a journal of a run that did not note its time.
+    if (fields.size() != 7 && fields.size() != 8) return false;
+    uint64_t offset, size, written = 0;
     ref.journal = fields[0];
     ref.target = fields[4];
     if (!parseNumber(fields[1], 10, offset) || !parseNumber(fields[2], 10, size) ||
         !parseNumber(fields[3], 16, ref.sum) || !parseNumber(fields[5], 10, ref.device) ||
-        !parseNumber(fields[6], 10, ref.inode))
+        !parseNumber(fields[6], 10, ref.inode) || (fields.size() == 8 && !parseNumber(fields[7], 10, written)))
         return false;
+    ref.written = static_cast<int64_t>(written);
     ref.offset = static_cast<int64_t>(offset);
     ref.size = static_cast<int64_t>(size);
     return !ref.journal.empty() && !ref.target.empty();
@@ -127,7 +136,7 @@ int16_t writeStateJournal(int16_t from, const char* target, const FileStatus& st
     DosServices& dos = dosServices();
     std::string path;
     if (statePath(status.device, status.inode, true, path) != 0) return failWith(NoJournalHome);
-    ref = JournalRef{path, HeaderSize, status.size, FnvStart, target, status.device, status.inode};
+    ref = JournalRef{path, HeaderSize, status.size, FnvStart, target, status.device, status.inode, dos.clockNow()};
     // The state folder is ours alone: a file of this name can only be a
     // journal being written by a run of ours that did not finish.
     std::string fresh = path + ".new";
@@ -156,7 +165,12 @@ int16_t writeStateJournal(int16_t from, const char* target, const FileStatus& st
     return 0;
 }
 
-bool findStateJournal(uint64_t device, uint64_t inode, JournalRef& ref) {
+bool leftAsJournalled(const JournalRef& ref, const FileStatus& status) {
+    if (status.kind != FileKind::Regular || status.device != ref.device || status.inode != ref.inode) return false;
+    return ref.written == 0 || status.changed == 0 || status.changed <= ref.written + WritingWindow;
+}
+
+bool findStateJournal(const char* target, uint64_t device, uint64_t inode, JournalRef& ref) {
     std::string path;
     if (statePath(device, inode, false, path) != 0) return false;
     // One that a killed run did not finish writing guards nothing yet: the
@@ -176,7 +190,19 @@ bool findStateJournal(uint64_t device, uint64_t inode, JournalRef& ref) {
     if (!parseRecord(header, static_cast<size_t>(have), entries) || entries.size() != 1 ||
         entries[0].kind != PendingKind::Journal || !journalFromFields(entries[0].fields, ref))
         return false;
-    return ref.journal == path && ref.device == device && ref.inode == inode;
+    // The name says only the identity, which a file made later may take
+    // over: the journal is of this file when it names it too.
+    return ref.journal == path && ref.device == device && ref.inode == inode && ref.target == target;
+}
+
+int16_t keepStateJournal(JournalRef& ref) {
+    std::string kept = ref.journal.substr(0, ref.journal.size() - std::strlen(".journal")) + "-" +
+                       numberText(static_cast<uint64_t>(ref.written), false) + ".kept";
+    if (dosServices().renameFile(ref.journal.c_str(), kept.c_str()) != 0) return -1;
+    ref.journal = kept;
+    char folder[PathLimit];
+    folderOf(kept.c_str(), folder, sizeof folder);
+    return dosServices().syncFolder(folder);
 }
 
 int16_t removeStateJournal(const JournalRef& ref) {

@@ -72,7 +72,7 @@ TEST_F(PipeTerminal, KeysAreDecodedAndLoneEscapeWaitsBriefly) {
 TEST_F(PipeTerminal, SequenceSplitInTimeIsJoined) {
     type("\x1bO");
     std::thread rest([this] {
-        usleep(10000);  // well inside the wait for the rest of a sequence
+        usleep(2000);  // well inside the wait for the rest of a sequence, also on a loaded machine
         type("C");
     });
     EXPECT_EQ(console->readKeyCode(), 0x0C);

@@ -25,6 +25,7 @@ int16_t FakeDos::createFile(const char* name, int16_t) {
     if (failsNow(creates, failCreate)) return NoHandle;
     if (readOnly.count(name)) return failWith(EACCES);
     files[name].clear();
+    changedAt[name] = clock;
     handles[nextHandle] = {name, 0, true};
     return nextHandle++;
 }
@@ -58,6 +59,7 @@ int32_t FakeDos::writeBlock(int16_t handle, const void* buffer, uint16_t count) 
     if (!handles.count(handle) || !handles[handle].writable) return failWith(EBADF);
     OpenFile& open = handles[handle];
     std::string& data = files[open.name];
+    changedAt[open.name] = clock;
     if (count == 0) {
         data.resize(open.position);
         return 0;
@@ -95,6 +97,7 @@ int16_t FakeDos::createNewFile(const char* name, uint32_t) {
     if (failsNow(creates, failCreate)) return NoHandle;
     if (files.count(name) || notRegular.count(name)) return failWith(EEXIST);
     files[name].clear();
+    changedAt[name] = clock;
     handles[nextHandle] = {name, 0, true};
     return nextHandle++;
 }
@@ -130,6 +133,7 @@ int16_t FakeDos::renameFile(const char* from, const char* to) {
     if (!files.count(from)) return failWith(ENOENT);
     files[to] = files[from];
     files.erase(from);
+    changedAt[to] = clock;
     return 0;
 }
 
@@ -173,6 +177,7 @@ int16_t FakeDos::fileStatus(const char* name, bool, FileStatus& status) {
     status.linkCount = 1;
     status.device = 1;
     status.inode = std::hash<std::string>{}(name);
+    status.changed = changedAt.count(name) ? changedAt[name] : 0;
     return 0;
 }
 

@@ -26,6 +26,8 @@ struct FakeDos final : DosServices {
     std::string state = "STATE";                // what stateFolder gives; empty: no usable home
     int64_t diskFree = -1;                      // bytes reserveSpace may still reserve; -1: no limit
     uint64_t drawn = 0;                         // randomNumber's last number
+    int64_t clock = 0;                          // what clockNow gives (ns)
+    std::map<std::string, int64_t> changedAt;   // clock at each file's last change; none: unknown (0)
 
     // Failure injection: the nth call (1-based) of the named operation fails;
     // 0 = never. writeShortBy makes writes transfer fewer bytes instead.
@@ -53,6 +55,7 @@ struct FakeDos final : DosServices {
     int16_t pathOfHandle(int16_t handle, char* path, size_t size) override;
     int16_t stateFolder(char* path, size_t size, bool make) override;
     uint64_t randomNumber() override { return ++drawn; }
+    int64_t clockNow() override { return clock; }
     int16_t renameFile(const char* from, const char* to) override;
     int16_t removeFile(const char* name) override;
     bool fileExists(const char* name) override;

@@ -21,6 +21,7 @@ struct ForwardingDos : DosServices {
     int16_t pathOfHandle(int16_t h, char* p, size_t s) override { return real.pathOfHandle(h, p, s); }
     int16_t stateFolder(char* p, size_t s, bool m) override { return real.stateFolder(p, s, m); }
     uint64_t randomNumber() override { return real.randomNumber(); }
+    int64_t clockNow() override { return real.clockNow(); }
     int16_t renameFile(const char* f, const char* t) override { return real.renameFile(f, t); }
     int16_t removeFile(const char* n) override { return real.removeFile(n); }
     bool fileExists(const char* n) override { return real.fileExists(n); }

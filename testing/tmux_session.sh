@@ -15,6 +15,20 @@ tmx() { tmux -S "$socket" "$@"; }
 
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
+# Starts setup_program in folder $1, in the 80 x 25 pane "run" of the
+# test's own tmux server; its exit status goes to $scratch/status, and the
+# pane stays after it ends.
+start_setup_in() {
+    cat >"$scratch/run.sh" <<SCRIPT
+cd "$1"
+"$setup_program"
+echo \$? >"$scratch/status"
+exec sleep 600
+SCRIPT
+    tmx -f /dev/null start-server \; set-option -g exit-empty off
+    tmx new-session -d -s run -x 80 -y 25 "bash --norc --noprofile $scratch/run.sh"
+}
+
 # Row n (1-based) of the pane as text.
 row() { tmx capture-pane -p -t run | sed -n "${1}p"; }
 
