@@ -176,5 +176,10 @@ int16_t readBoardLines(SourceReader& reader, HostConfig& host, BoardEntry* board
     SourceReader reader;
     if (openSource(reader, BoardFileName, memory) != 0) return -1;
     if (SourceNotes* notes = notesOf(reader)) return readNotedBoardLines(reader, host, boards, count, *notes);
-    return readBoardLines(reader, host, boards, count, PlainReading{});
+    // A file that proves Shift-JIS after lines were taken as UTF-8 is read anew.
+    KeptRecords kept(reader, {host.boardPaths, sizeof host.boardPaths}, {boards, static_cast<size_t>(count > 0 ? count : 0) * sizeof(BoardEntry)});
+    int16_t result;
+    do result = readBoardLines(reader, host, boards, count, PlainReading{});
+    while (kept.readAgain(result));
+    return result;
 }

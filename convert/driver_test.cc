@@ -8,10 +8,13 @@
 #include <filesystem>
 #include <string>
 
+#include "convert/convert_texts.h"
 #include "convert/reader_test_support.h"
 #include "convert/source_reader.h"
+#include "convert/text_file.h"
 #include "store/config_file.h"
 #include "testing/scratch_dir.h"
+#include "text/text_converter.h"
 
 namespace {
 
@@ -227,6 +230,119 @@ TEST(RunConvert, WithTheRealFilesOrbitCnfAsADirectoryIsRefused) {
         ++entries;
     }
     EXPECT_EQ(entries, 4);  // the sources and the directory, no temporary file
+}
+
+// The sources as loadTextSources leaves them: what it said, its result and
+// the records, read from files or from texts in memory.
+struct LoadedSources {
+    std::string output;
+    int16_t result = 0;
+    HostConfig host{};
+    BoardIoConfig boardIo{};
+    std::vector<MenuEntry> menus = std::vector<MenuEntry>(MaxMenus);
+    std::vector<BoardEntry> boards = std::vector<BoardEntry>(MaxBoards);
+
+    bool operator==(const LoadedSources& other) const {
+        return output == other.output && result == other.result &&
+               std::memcmp(&host, &other.host, sizeof host) == 0 &&
+               std::memcmp(menus.data(), other.menus.data(), MaxMenus * sizeof(MenuEntry)) == 0 &&
+               std::memcmp(boards.data(), other.boards.data(), MaxBoards * sizeof(BoardEntry)) == 0;
+    }
+};
+
+LoadedSources loadFiles(const SourceTexts& files) {
+    InMemoryRun run;
+    run.dos.files = {{"HOST.TXT", files.hostText}, {"MENU.TXT", files.menuText}, {"BBS.TXT", files.boardText}};
+    LoadedSources loaded;
+    loaded.result = loadTextSources(loaded.host, loaded.boardIo, loaded.menus.data(), loaded.boards.data());
+    loaded.output = run.console.output;
+    EXPECT_EQ(run.dos.liveBlocks, 0);
+    EXPECT_TRUE(run.dos.handles.empty());
+    return loaded;
+}
+
+// Texts in memory are read as Shift-JIS, never looked at for UTF-8.
+LoadedSources loadTexts(const SourceTexts& texts) {
+    ConvertReport report;
+    MemorySources memory{texts, report, nullptr, nullptr, {}};
+    LoadedSources loaded;
+    loaded.result = loadTextSources(loaded.host, loaded.boardIo, loaded.menus.data(), loaded.boards.data(), &memory);
+    loaded.output = report.lines;
+    return loaded;
+}
+
+std::string utf8Of(const std::string& cp932) {
+    TextConverter converter;
+    EXPECT_EQ(openConverter(converter, "UTF-8", "CP932"), 0);
+    std::string utf8;
+    EXPECT_TRUE(convertText(converter, cp932.data(), cp932.size(), utf8, MissingCharacter::Refuse));
+    closeConverter(converter);
+    return utf8;
+}
+
+// A source without the mark that is valid UTF-8 beyond its first chunk is
+// read before its encoding is known; where a byte further on proves it
+// Shift-JIS, it reads exactly as its bytes read as Shift-JIS: what the
+// readers said of it as UTF-8 is never said, and the records are those of
+// the Shift-JIS reading. One that stays UTF-8 reads as its CP932 form.
+TEST(LoadTextSources, ASourceProvedShiftJisLateReadsAsItsBytes) {
+    // Comment lines shorter than a piece in both readings, about 36 KB of
+    // UTF-8 in all.
+    std::string filler;
+    for (int i = 0; i < 700; ++i) filler += "# 説明の行：読み飛ばされるだけ。\r\n";
+    // One piece of CP932 (79 bytes), two of UTF-8 bytes (117, the second
+    // starting at the "#").
+    std::string longComment = "#";
+    for (int i = 0; i < 26; ++i) longComment += "説";
+    longComment += " #";
+    for (int i = 0; i < 12; ++i) longComment += "明";
+    longComment += "\r\n";
+    const std::string shiftJisTail = "＃ シフトJISの行\r\n";
+    std::string host = longComment + longComment + longComment + "MAIL \"A:\\MAIL\"\r\n";
+    std::string menu = "MENU1 [メイン] [MAIN] F1 '2\r\n";
+    std::string boards = "PATH1 \"A:\\BBS\"\r\nBBS1 [雑談] [CHAT] RW--\r\n";
+    // A BBS.TXT whose character across the first chunk's end is broken:
+    // its first two bytes end the chunk, no continuation byte follows.
+    std::string cutBoards = utf8Of(boards + "# 掲示板\r\n");
+    while (cutBoards.size() < TextChunkSize - 3) {
+        size_t room = TextChunkSize - 3 - cutBoards.size();
+        size_t a = room >= 60 + 3 + 3 ? 60 : room - 3;
+        cutBoards += "#" + std::string(a, 'a') + "\r\n";
+    }
+    cutBoards += "#\xe3\x81" "x\r\n" + utf8Of(filler);
+
+    struct Case {
+        const char* name;
+        SourceTexts files;
+        SourceTexts asRead;  // the texts they read as
+    };
+    auto late = [](const std::string& utf8, const std::string& tail) { return utf8 + tail; };
+    Case cases[] = {
+        {"UTF-8 to its end",
+         {utf8Of(host + filler), utf8Of(menu), utf8Of(boards)},
+         {host + filler, menu, boards}},
+        {"a break in the last chunk",
+         {late(utf8Of(host + filler), shiftJisTail), utf8Of(menu), utf8Of(boards)},
+         {late(utf8Of(host + filler), shiftJisTail), menu, boards}},
+        // Line 5 as UTF-8, line 8 as Shift-JIS.
+        {"an error line before the break",
+         {late(utf8Of(host + "BAD ITEM\r\n" + filler), shiftJisTail), menu, boards},
+         {late(utf8Of(host + "BAD ITEM\r\n" + filler), shiftJisTail), menu, boards}},
+        {"a character without CP932 form before the break",
+         {utf8Of(host), late(utf8Of(menu) + "# \xf0\x9f\x98\x80\r\n" + utf8Of(filler), shiftJisTail), boards},
+         {host, late(utf8Of(menu) + "# \xf0\x9f\x98\x80\r\n" + utf8Of(filler), shiftJisTail), boards}},
+        // 18 bytes of CP932, 27 of UTF-8: too long only as Shift-JIS.
+        {"a faulty item only as Shift-JIS reads it",
+         {host, late(utf8Of("MENU1 [メインメニュー画面] [MAIN]\r\n" + filler), shiftJisTail), boards},
+         {host, late(utf8Of("MENU1 [メインメニュー画面] [MAIN]\r\n" + filler), shiftJisTail), boards}},
+        {"a broken character across the chunk's end", {host, menu, cutBoards}, {host, menu, cutBoards}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_GT(c.files.hostText.size() + c.files.menuText.size() + c.files.boardText.size(), TextChunkSize) << c.name;
+        LoadedSources fromFiles = loadFiles(c.files);
+        LoadedSources asRead = loadTexts(c.asRead);
+        EXPECT_TRUE(fromFiles == asRead) << c.name << "\n" << fromFiles.output << "against\n" << asRead.output;
+    }
 }
 
 }  // namespace

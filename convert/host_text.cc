@@ -128,5 +128,10 @@ int16_t readHostLines(SourceReader& reader, HostConfig& host, Reading reading) {
     SourceReader reader;
     if (openSource(reader, HostFileName, memory) != 0) return -1;
     if (SourceNotes* notes = notesOf(reader)) return readNotedHostLines(reader, host, *notes);
-    return readHostLines(reader, host, PlainReading{});
+    // A file that proves Shift-JIS after lines were taken as UTF-8 is read anew.
+    KeptRecords kept(reader, {&host, sizeof host});
+    int16_t result;
+    do result = readHostLines(reader, host, PlainReading{});
+    while (kept.readAgain(result));
+    return result;
 }

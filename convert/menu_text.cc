@@ -162,5 +162,10 @@ int16_t readMenuLines(SourceReader& reader, MenuEntry* menus, int16_t count, Rea
     SourceReader reader;
     if (openSource(reader, MenuFileName, memory) != 0) return -1;
     if (SourceNotes* notes = notesOf(reader)) return readNotedMenuLines(reader, menus, count, *notes);
-    return readMenuLines(reader, menus, count, PlainReading{});
+    // A file that proves Shift-JIS after lines were taken as UTF-8 is read anew.
+    KeptRecords kept(reader, {menus, static_cast<size_t>(count > 0 ? count : 0) * sizeof(MenuEntry)});
+    int16_t result;
+    do result = readMenuLines(reader, menus, count, PlainReading{});
+    while (kept.readAgain(result));
+    return result;
 }

@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "console/console.h"
 #include "store/dos.h"
@@ -59,9 +60,10 @@ void openText(SourceReader& reader) {
     const std::string& text = memory.texts.of(reader.fileName);
     reader.line = memory.line;
     // The file ended before it began: readTextLine gives nothing.
-    reader.file.start = reader.file.end = 0;
+    reader.file.start = reader.file.end = reader.file.firstNul = 0;
     reader.file.ended = true;
-    reader.file.failed = reader.file.utf8 = false;
+    reader.file.failed = false;
+    reader.file.encoding = TextEncoding::ShiftJis;
     reader.file.fault = TextFault::None;
     memory.next = text.data();
     const void* mark = std::memchr(text.data(), DosEndOfFile, text.size());
@@ -187,6 +189,13 @@ bool readSourceLine(SourceReader& reader) {
 }
 
 int16_t finishSource(SourceReader& reader) {
+    // An unsettled file is known only now; one that proved Shift-JIS after
+    // characters were taken as UTF-8 is read anew, so that nothing of its
+    // reading as UTF-8 is said.
+    if (settleEncoding(reader.file) == SettledEncoding::ReadAgain) {
+        reader.lineNumber = 0;
+        return ReadAgain;
+    }
     int16_t result = 0;
     if (reader.file.fault != TextFault::None) {
         int16_t message = reader.file.fault == TextFault::NulByte       ? NulInSource
@@ -209,9 +218,42 @@ int16_t finishSource(SourceReader& reader) {
 }
 
 int16_t failSource(SourceReader& reader, int16_t message) {
+    SettledEncoding settled = settleEncoding(reader.file);
+    if (settled == SettledEncoding::ReadAgain) {
+        reader.lineNumber = 0;
+        return ReadAgain;
+    }
+    // A read failed before the encoding was known: the file was not read.
+    if (settled == SettledEncoding::Failed) return finishSource(reader);
     reportSourceError(reader.fileName, reader.lineNumber, message, reader.memory);
     closeSource(reader);
     return -1;
+}
+
+KeptRecords::KeptRecords(SourceReader& reader, FilledRecord first, FilledRecord second) : spans{first, second} {
+    if (reader.file.encoding != TextEncoding::Unsettled) return;
+    copy = new (std::nothrow) char[first.size + second.size];
+    if (copy == nullptr) {
+        settleBeforeReading(reader.file);
+        return;
+    }
+    char* at = copy;
+    for (const FilledRecord& span : spans) {
+        if (span.size > 0) std::memcpy(at, span.at, span.size);
+        at += span.size;
+    }
+}
+
+KeptRecords::~KeptRecords() { delete[] copy; }
+
+bool KeptRecords::readAgain(int16_t result) {
+    if (result != ReadAgain) return false;
+    const char* at = copy;
+    for (const FilledRecord& span : spans) {
+        if (span.size > 0) std::memcpy(span.at, at, span.size);
+        at += span.size;
+    }
+    return true;
 }
 
 void reportSourceError(const char* fileName, int32_t lineNumber, int16_t message, MemorySources* memory) {

@@ -2,6 +2,7 @@
 // with its line numbers, and the numbered error report.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "convert/convert_texts.h"
@@ -91,14 +92,47 @@ int16_t openSource(SourceReader& reader, const char* fileName, MemorySources* me
 // at a line that holds a NUL byte (counted, for finishSource to report).
 bool readSourceLine(SourceReader& reader);
 
+// finishSource's and failSource's result for a source that proved
+// Shift-JIS after lines were taken from it as UTF-8 (a file without the
+// mark is UTF-8 only when it is valid UTF-8 to its end): nothing is
+// reported, and the reader stands before the first line again, reading
+// Shift-JIS. The reader reads it anew into the records as they were
+// (KeptRecords).
+constexpr int16_t ReadAgain = 1;
+
 // Ends a source read to its end: -1 after the report of a line a UTF-8
 // source could not give or that held a NUL byte, after "データがありません。"
 // when it held no line, or when a read failed; else 0. Closes and releases.
+// Or ReadAgain, with nothing reported, closed or released.
 int16_t finishSource(SourceReader& reader);
 
 // Ends a source at a faulty item: reports it with the current line number,
-// closes and releases. Always -1.
+// closes and releases. -1; or ReadAgain, as finishSource.
 int16_t failSource(SourceReader& reader, int16_t message);
+
+// What a reader fills: a record, or a table.
+struct FilledRecord {
+    void* at = nullptr;
+    size_t size = 0;
+};
+
+// A copy of what a reader fills, taken when the reader's file is unsettled
+// (a file without the mark that is valid UTF-8 so far), so that a source
+// read anew (ReadAgain) starts from the records as they were. Where no
+// memory for the copy is to be had, the file's encoding is settled before
+// its first line instead, by reading it through first.
+struct KeptRecords {
+    KeptRecords(SourceReader& reader, FilledRecord first, FilledRecord second = {});
+    ~KeptRecords();
+    KeptRecords(const KeptRecords&) = delete;
+    KeptRecords& operator=(const KeptRecords&) = delete;
+    // Whether the reader's `result` asks for the source anew; if so, the
+    // records stand as they were when the copy was taken.
+    bool readAgain(int16_t result);
+
+    FilledRecord spans[2];
+    char* copy = nullptr;
+};
 
 // Prints the bell and the file name on one line, then "Line n:" and the
 // text of the message; in memory, also notes the fault in the report.

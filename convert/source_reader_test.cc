@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "convert/convert_texts.h"
 #include "convert/reader_test_support.h"
 
 namespace {
@@ -24,11 +25,15 @@ ReadResult readAll(const std::string& contents, const std::vector<uint16_t>& rea
     ReadResult read{{}, -1, ""};
     SourceReader reader;
     if (openSource(reader, "HOST.TXT") == 0) {
-        while (readSourceLine(reader)) {
-            read.lines.push_back(reader.line);
-            EXPECT_EQ(reader.lineNumber, static_cast<int32_t>(read.lines.size()));
-        }
-        read.result = finishSource(reader);
+        do {
+            // A source read anew gives its lines from the first again.
+            read.lines.clear();
+            while (readSourceLine(reader)) {
+                read.lines.push_back(reader.line);
+                EXPECT_EQ(reader.lineNumber, static_cast<int32_t>(read.lines.size()));
+            }
+            read.result = finishSource(reader);
+        } while (read.result == ReadAgain);
     }
     EXPECT_EQ(run.dos.liveBlocks, 0);
     EXPECT_TRUE(run.dos.handles.empty());
@@ -156,6 +161,43 @@ const std::string Mark = "\xef\xbb\xbf";
 // "ソ" and "あ" in UTF-8; in CP932 they are 83 5C and 82 A0.
 const std::string SoUtf8 = "\xe3\x82\xbd";
 const std::string AUtf8 = "\xe3\x81\x82";
+const std::string SoShiftJis = "\x83\x5c";
+const std::string Emoji = "\xf0\x9f\x98\x80";  // valid UTF-8, no CP932 form
+
+// The lines of `contents` read as Shift-JIS, as a text in memory is read
+// (which never looks for UTF-8), up to a NUL or the end.
+Lines linesAsShiftJis(const std::string& contents) {
+    SourceTexts texts;
+    texts.hostText = contents;
+    ConvertReport report;
+    MemorySources memory{texts, report, nullptr, nullptr, {}};
+    SourceReader reader;
+    EXPECT_EQ(openSource(reader, "HOST.TXT", &memory), 0);
+    Lines lines;
+    while (readSourceLine(reader)) lines.push_back(reader.line);
+    finishSource(reader);
+    return lines;
+}
+
+// Comment lines of "あ", 10 to 59 of them a line, over three chunks in
+// UTF-8: a line of UTF-8 is cut into other pieces than its bytes would be.
+struct JapaneseLines {
+    std::string utf8, cp932;
+};
+JapaneseLines japaneseLines() {
+    JapaneseLines text;
+    for (int i = 0; text.utf8.size() < 2 * TextChunkSize + 5000; ++i) {
+        text.utf8 += "#";
+        text.cp932 += "#";
+        for (int n = 10 + (i * 7) % 50; n > 0; --n) {
+            text.utf8 += AUtf8;
+            text.cp932 += "\x82\xa0";
+        }
+        text.utf8 += "\r\n";
+        text.cp932 += "\r\n";
+    }
+    return text;
+}
 
 TEST(ReadingLoop, Utf8SourcesAreReadAsCp932) {
     std::string forty;  // 40 characters: 120 bytes of UTF-8, 80 of CP932
@@ -168,6 +210,14 @@ TEST(ReadingLoop, Utf8SourcesAreReadAsCp932) {
     std::string straddle(TextChunkSize - 1, 'b');
     Lines afterShort = longLines;
     afterShort.insert(afterShort.begin(), "short\n");
+    JapaneseLines japanese = japaneseLines();
+    std::string lateBreak = japanese.utf8 + SoShiftJis + "\r\n";
+    // "あ" cut after its second byte by the first chunk's end, a byte that
+    // is no continuation behind it.
+    std::string cutAndBroken = AUtf8 + "\n" + std::string(TextChunkSize - 7, 'b') + "\n\xe3\x81" + "x\n" + japanese.utf8;
+    std::string emojiFirst = "#" + Emoji + "\n" + japanese.utf8 + SoShiftJis + "\n";
+    std::string latin;
+    while (latin.size() <= TextChunkSize) latin += "caf\xc3\xa9 \xc3\xa0 la carte\r\n";
     struct Case {
         const char* name;
         std::string contents;
@@ -184,12 +234,21 @@ TEST(ReadingLoop, Utf8SourcesAreReadAsCp932) {
         {"Latin letters only", "caf\xc3\xa9\n", {"caf\xc3\xa9\n"}},
         {"Shift-JIS", "[\x83\x5c]\n", {"[\x83\x5c]\n"}},
         {"Shift-JIS after a chunk of ASCII", longAscii + "\x83\x5c\n", longLines},
+        // Longer than a chunk and valid UTF-8 so far: read before the
+        // encoding is settled, and read anew where the file proves
+        // Shift-JIS, so that its lines are those of its bytes.
+        {"UTF-8 to its end, longer than a chunk", japanese.utf8, linesAsShiftJis(japanese.cp932)},
+        {"Shift-JIS late: a break in the last chunk", lateBreak, linesAsShiftJis(lateBreak)},
+        {"Shift-JIS late: a character cut by the chunk's end, broken", cutAndBroken, linesAsShiftJis(cutAndBroken)},
+        {"Shift-JIS late: a character without CP932 form before", emojiFirst, linesAsShiftJis(emojiFirst)},
+        {"Shift-JIS late: two-byte sequences alone", latin, linesAsShiftJis(latin)},
     };
     for (const Case& c : cases) expectLinesRead(c.name, c.contents, c.lines);
 }
 
 TEST(ReadingLoop, Utf8FaultsAreReportedWithTheirLine) {
     std::string eighty(80, 'x');
+    JapaneseLines japanese = japaneseLines();
     struct Case {
         const char* name;
         std::string contents;
@@ -201,6 +260,8 @@ TEST(ReadingLoop, Utf8FaultsAreReportedWithTheirLine) {
         {"right after a piece", "#" + SoUtf8 + "\n" + eighty + "\xf0\x9f\x98\x80\n", 3, NoCp932Character},
         {"broken bytes after the mark", Mark + "A\nB\xff\n", 2, BrokenUtf8},
         {"cut at the end", Mark + "A\n\xe3\x81", 2, BrokenUtf8},
+        {"beyond the first chunk", japanese.utf8 + "MAIL \"" + Emoji + "\"\n" + japanese.utf8,
+         static_cast<long>(linesAsShiftJis(japanese.cp932).size()) + 1, NoCp932Character},
     };
     for (const Case& c : cases) {
         ReadResult read = readAll(c.contents);
@@ -212,6 +273,7 @@ TEST(ReadingLoop, Utf8FaultsAreReportedWithTheirLine) {
 
 TEST(ReadingLoop, ANulByteIsNoText) {
     std::string eighty(80, 'x');
+    JapaneseLines japanese = japaneseLines();
     std::string chunkOfLines;  // whole lines up to the end of the first chunk
     while (chunkOfLines.size() + 8 <= TextChunkSize) chunkOfLines += "#ABCDE\r\n";
     long chunkLines = static_cast<long>(chunkOfLines.size() / 8);
@@ -230,6 +292,11 @@ TEST(ReadingLoop, ANulByteIsNoText) {
         {"in a UTF-8 source", "#" + SoUtf8 + "\nMAIL" + std::string(1, '\0') + "\n", 2},
         {"after the mark", Mark + std::string(3, '\0'), 1},
         {"before a character without CP932 form", "#" + SoUtf8 + "\n" + std::string(1, '\0') + "\xf0\x9f\x98\x80\n", 2},
+        {"beyond the first chunk of UTF-8", japanese.utf8 + "MAIL" + std::string(1, '\0') + "\n",
+         static_cast<long>(linesAsShiftJis(japanese.cp932).size()) + 1},
+        // Counted in the pieces of the bytes: the source proves Shift-JIS.
+        {"before a late Shift-JIS break", japanese.utf8 + "MAIL" + std::string(1, '\0') + "\n" + SoShiftJis + "\n",
+         static_cast<long>(linesAsShiftJis(japanese.utf8).size()) + 1},
     };
     for (const Case& c : cases)
         for (const std::vector<uint16_t>& pieces : {std::vector<uint16_t>{}, {1}, {3, 7}}) {
@@ -246,16 +313,31 @@ TEST(ReadingLoop, ANulByteIsNoText) {
 
 TEST(ReadingLoop, AReadFailingInsideAUtf8CharacterIsAFailedRead) {
     InMemoryRun run;
-    // Three reads find the encoding, the fourth takes the first chunk,
-    // which ends inside "ソ"; the fifth, for the rest of it, fails.
+    // The first read takes the first chunk, which ends inside "ソ"; the
+    // second, for the rest of it, fails.
     run.dos.files["HOST.TXT"] = std::string(TextChunkSize - 1, 'b') + SoUtf8 + "\n";
-    run.dos.failRead = 5;
+    run.dos.failRead = 2;
     SourceReader reader;
     ASSERT_EQ(openSource(reader, "HOST.TXT"), 0);
     while (readSourceLine(reader)) {
     }
     EXPECT_EQ(finishSource(reader), -1);
     EXPECT_EQ(run.console.output, "HOST.TXT が読み込めません。\n");
+}
+
+// Before its encoding is known, a file is not read until a read has
+// failed: a faulty item before the failure is not reported.
+TEST(ReadingLoop, AReadFailingBeforeTheEncodingIsKnownFailsTheSource) {
+    InMemoryRun run;
+    run.dos.files["HOST.TXT"] = "BAD ITEM " + AUtf8 + "\n" + japaneseLines().utf8;
+    run.dos.failRead = 2;  // the first read after the first chunk
+    SourceReader reader;
+    ASSERT_EQ(openSource(reader, "HOST.TXT"), 0);
+    ASSERT_TRUE(readSourceLine(reader));
+    EXPECT_EQ(failSource(reader, InvalidItem), -1);
+    EXPECT_EQ(run.console.output, "HOST.TXT が読み込めません。\n");
+    EXPECT_TRUE(run.dos.handles.empty());
+    EXPECT_EQ(run.dos.liveBlocks, 0);
 }
 
 TEST(ReadingLoop, SourcesAreFoundAsDosFindsThem) {

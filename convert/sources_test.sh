@@ -49,6 +49,26 @@ cmp -s "$work/emoji/out.bin" <(cp932 "$Banner" HOST.TXT読み込み MENU.TXT読�
     fail "emoji: $(iconv -f CP932 -t UTF-8 < "$work/emoji/out.bin")"
 [ -e "$work/emoji/ORBIT.CNF" ] && fail "emoji: ORBIT.CNF written"
 
+# A source without the mark is UTF-8 only when it is valid UTF-8 to its end:
+# one that breaks it beyond its first chunk reads as its bytes, with the
+# faulty line counted in pieces of bytes (line 11), not of CP932 (line 6),
+# and nothing of its reading as UTF-8 said.
+sample late
+long="#$(printf '説%.0s' $(seq 26)) #$(printf '明%.0s' $(seq 12))"  # 79 bytes of CP932, 117 of UTF-8
+{ for _ in 1 2 3 4 5; do printf '%s\r\n' "$long"; done
+  printf 'MENU1 [x] BAD\r\n'
+  for _ in $(seq 600); do printf '# 説明の行：読み飛ばされるだけ。\r\n'; done
+  cp932 "# シフトJISの行"; } > "$work/late/MENU.TXT"
+[ "$(run late C)" = 1 ] || fail "late: not refused"
+cmp -s "$work/late/out.bin" <(cp932 "$Banner" HOST.TXT読み込み MENU.TXT読み込み;
+    printf '\aMENU.TXT\nLine 11:%s\n' "無効なパラメータがあります。" | iconv -f UTF-8 -t CP932;
+    cp932 設定ファイル読み込み失敗 ORBIT.CNFは更新されませんでした。) ||
+    fail "late: $(iconv -f CP932 -t UTF-8 < "$work/late/out.bin")"
+# Without the Shift-JIS line at its end, the same source is UTF-8.
+LC_ALL=C sed -i '$d' "$work/late/MENU.TXT"
+[ "$(run late C)" = 1 ] || fail "late, UTF-8: not refused"
+grep -qaF "Line 6:" "$work/late/out.bin" || fail "late, UTF-8: $(iconv -f CP932 -t UTF-8 < "$work/late/out.bin")"
+
 # Names in lower case are found as DOS finds them.
 sample lower
 for source in HOST.TXT MENU.TXT BBS.TXT; do

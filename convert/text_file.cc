@@ -22,6 +22,12 @@ uint32_t beforeEndMark(const char* bytes, uint32_t count, bool& marked) {
     return marked ? static_cast<uint32_t>(static_cast<const char*>(mark) - bytes) : count;
 }
 
+// Finds the first NUL of what the chunk holds now, once for all its lines.
+void seekNul(TextFile& file) {
+    const void* nul = std::memchr(file.chunk + file.start, '\0', file.end - file.start);
+    file.firstNul = nul != nullptr ? static_cast<uint32_t>(static_cast<const char*>(nul) - file.chunk) : file.end;
+}
+
 // Ends the chunk, and the file, at an end-of-file mark in it.
 void endAtMark(TextFile& file) {
     bool marked;
@@ -29,7 +35,8 @@ void endAtMark(TextFile& file) {
     if (marked) file.ended = true;
 }
 
-// Reads more UTF-8 bytes behind the unconverted rest of raw.
+// Reads more UTF-8 bytes behind the unconverted rest of raw. Those of an
+// unsettled file are checked on the way until a long sequence is seen.
 void readRaw(TextFile& file) {
     uint32_t rest = file.rawEnd - file.rawStart;
     std::memmove(file.raw, file.raw + file.rawStart, rest);
@@ -42,12 +49,17 @@ void readRaw(TextFile& file) {
         return;
     }
     bool marked;
-    file.rawEnd += beforeEndMark(file.raw + rest, static_cast<uint32_t>(got), marked);
+    uint32_t count = beforeEndMark(file.raw + rest, static_cast<uint32_t>(got), marked);
+    if (file.encoding == TextEncoding::Unsettled && file.scan.valid && !file.scan.longSequence)
+        scanUtf8(file.scan, reinterpret_cast<const unsigned char*>(file.raw + rest), count);
+    file.rawEnd += count;
     if (marked) file.rawEnded = true;
 }
 
 // Converts raw UTF-8 into chunk until chunk holds something or the file
-// ends. A fault stops the conversion after the bytes before it.
+// ends. A fault stops the conversion after the bytes before it. An
+// unsettled file that breaks UTF-8 after ASCII alone is Shift-JIS, and what
+// was taken of it reads the same: the rest is taken as it is.
 bool convertChunk(TextFile& file) {
     file.start = file.end = 0;
     while (file.end == 0) {
@@ -72,18 +84,40 @@ bool convertChunk(TextFile& file) {
             continue;
         }
         auto bytes = reinterpret_cast<const unsigned char*>(in + step.read);
-        file.fault = !cut && startsWithUtf8Character(bytes, inLeft - step.read) ? TextFault::NoCp932Form
-                                                                                : TextFault::NotUtf8;
+        bool character = !cut && startsWithUtf8Character(bytes, inLeft - step.read);
+        if (!character && file.encoding == TextEncoding::Unsettled && !file.scan.multibyte) {
+            file.encoding = TextEncoding::ShiftJis;
+            seekNul(file);
+            return file.end > 0;
+        }
+        file.fault = character ? TextFault::NoCp932Form : TextFault::NotUtf8;
     }
     if (file.end == 0) file.ended = true;
+    seekNul(file);
     return file.end > 0;
+}
+
+// Takes into chunk the bytes that an unsettled file left in raw when it
+// proved Shift-JIS.
+bool takeRawAsItIs(TextFile& file) {
+    file.start = 0;
+    file.end = file.rawEnd - file.rawStart;
+    std::memcpy(file.chunk, file.raw + file.rawStart, file.end);
+    file.rawStart = file.rawEnd;
+    seekNul(file);
+    return true;
 }
 
 // Whether a byte is there to take, reading the next chunk when needed.
 bool fillChunk(TextFile& file) {
     if (file.start < file.end) return true;
     if (file.ended) return false;
-    if (file.utf8) return convertChunk(file);
+    if (file.encoding != TextEncoding::ShiftJis && (convertChunk(file) || file.ended)) return file.start < file.end;
+    if (file.rawStart < file.rawEnd) return takeRawAsItIs(file);
+    if (file.rawEnded) {
+        file.ended = true;  // raw held the last bytes, up to the end mark
+        return false;
+    }
     int32_t got = readSome(file, file.chunk, TextChunkSize);
     if (got <= 0) {
         file.ended = true;
@@ -93,13 +127,15 @@ bool fillChunk(TextFile& file) {
     file.start = 0;
     file.end = static_cast<uint32_t>(got);
     endAtMark(file);
+    seekNul(file);
     return file.start < file.end;  // nothing when the mark came first
 }
 
-// Starts reading the file as UTF-8 with `count` bytes of it at `bytes`.
-int16_t startUtf8(TextFile& file, const char* bytes, uint32_t count, bool whole) {
+// Starts reading the file as UTF-8 (or unsettled) with `count` bytes of it
+// at `bytes`, the mark left out; `whole`: they are all there is.
+int16_t startUtf8(TextFile& file, TextEncoding encoding, const char* bytes, uint32_t count, bool whole) {
     if (openConverter(file.conversion, "CP932", "UTF-8") != 0) return -1;
-    file.utf8 = true;
+    file.encoding = encoding;
     if (count >= sizeof Utf8Mark && std::memcmp(bytes, Utf8Mark, sizeof Utf8Mark) == 0) {
         bytes += sizeof Utf8Mark;
         count -= static_cast<uint32_t>(sizeof Utf8Mark);
@@ -113,75 +149,104 @@ int16_t startUtf8(TextFile& file, const char* bytes, uint32_t count, bool whole)
     return 0;
 }
 
-// Reads the file from its start again after more than the first chunk was
-// looked at. False when that fails (the file then counts as failed).
-bool reopen(TextFile& file, const char* name) {
-    closeFile(file.handle);
-    file.handle = dosServices().openFileNoWait(name, AccessRead);
-    if (file.handle != NoHandle) return true;
+// Sets the file at its start again, to be read in `encoding`. False when
+// that fails (the file then counts as failed).
+bool rewind(TextFile& file, TextEncoding encoding) {
+    file.start = file.end = 0;
+    file.rawStart = file.rawEnd = 0;
+    file.rawEnded = false;
+    file.fault = TextFault::None;
+    file.encoding = encoding;
+    file.ended = false;
+    if (dosServices().seekFile(file.handle, 0) == 0) return true;
     file.ended = file.failed = true;
     return false;
 }
 
-// Looks at the file's bytes until its encoding is known and sets the file
-// up to be read in it from the start. Only the first chunk is kept; a
-// longer look is followed by reading the file again.
-int16_t findEncoding(TextFile& file, const char* name) {
+// Checks what raw holds unconverted and the rest of the file as UTF-8,
+// going on from `scan`. Whether it is UTF-8 to its end; a failed read
+// fails the file. Takes raw for its reads: nothing more is converted.
+bool restIsUtf8(TextFile& file, Utf8Scan& scan) {
+    scanUtf8(scan, reinterpret_cast<const unsigned char*>(file.raw + file.rawStart), file.rawEnd - file.rawStart);
+    file.rawStart = file.rawEnd = 0;
+    while (scan.valid && !file.rawEnded) {
+        int32_t got = readSome(file, file.raw, TextChunkSize);
+        if (got < 0) {
+            file.failed = true;
+            return false;
+        }
+        if (got == 0) break;
+        bool marked;
+        scanUtf8(scan, reinterpret_cast<const unsigned char*>(file.raw),
+                 beforeEndMark(file.raw, static_cast<uint32_t>(got), marked));
+        file.rawEnded = marked;
+    }
+    file.rawEnded = true;
+    return isUtf8Text(scan);
+}
+
+// Looks at the first chunk of the file, as much of it as the file has,
+// until its encoding is known or the chunk is full of valid UTF-8: the
+// file is then read unsettled.
+int16_t findEncoding(TextFile& file) {
     // The first chunk holds at least the mark's length unless the file is
     // shorter: a read may bring fewer bytes than asked.
     uint32_t first = 0;
+    bool atEnd = false;
     while (first < sizeof Utf8Mark) {
         int32_t got = readSome(file, file.chunk + first, TextChunkSize - first);
         if (got < 0) {
             file.ended = file.failed = true;
             return 0;
         }
-        if (got == 0) break;
+        if (got == 0) {
+            atEnd = true;
+            break;
+        }
         first += static_cast<uint32_t>(got);
     }
-    auto bytes = reinterpret_cast<const unsigned char*>(file.chunk);
-    if (first >= sizeof Utf8Mark && std::memcmp(bytes, Utf8Mark, sizeof Utf8Mark) == 0)
-        return startUtf8(file, file.chunk, first, false);
+    if (first >= sizeof Utf8Mark && std::memcmp(file.chunk, Utf8Mark, sizeof Utf8Mark) == 0)
+        return startUtf8(file, TextEncoding::Utf8, file.chunk, first, false);
 
-    Utf8Scan scan;
+    Utf8Scan& scan = file.scan;
     bool marked;
-    scanUtf8(scan, bytes, beforeEndMark(file.chunk, first, marked));
-    bool whole = marked || first == 0;
-    bool onlyFirst = true;
-    while (scan.valid && !whole) {
-        int32_t more = readSome(file, file.raw, TextChunkSize);
-        if (more < 0) {
+    scanUtf8(scan, reinterpret_cast<const unsigned char*>(file.chunk), beforeEndMark(file.chunk, first, marked));
+    while (scan.valid && !marked && !atEnd && first < TextChunkSize) {
+        int32_t got = readSome(file, file.chunk + first, TextChunkSize - first);
+        if (got < 0) {
             file.ended = file.failed = true;
             return 0;
         }
-        if (more == 0) break;
-        onlyFirst = false;
-        uint32_t count = beforeEndMark(file.raw, static_cast<uint32_t>(more), marked);
-        scanUtf8(scan, reinterpret_cast<const unsigned char*>(file.raw), count);
-        whole = marked;
+        if (got == 0) {
+            atEnd = true;
+            break;
+        }
+        uint32_t count = beforeEndMark(file.chunk + first, static_cast<uint32_t>(got), marked);
+        scanUtf8(scan, reinterpret_cast<const unsigned char*>(file.chunk + first), count);
+        first += static_cast<uint32_t>(got);
     }
-    if (!isUtf8Text(scan)) {
-        // Shift-JIS: the first chunk stands ready unless more was read.
-        if (!onlyFirst && !reopen(file, name)) return 0;
-        file.start = 0;
-        file.end = onlyFirst ? first : 0;
-        endAtMark(file);
-        return 0;
-    }
-    if (onlyFirst) return startUtf8(file, file.chunk, first, whole);
-    if (!reopen(file, name)) return 0;
-    return startUtf8(file, file.chunk, 0, false);
+    bool whole = marked || atEnd;
+    if (scan.valid && !whole) return startUtf8(file, TextEncoding::Unsettled, file.chunk, first, false);
+    if (whole && isUtf8Text(scan)) return startUtf8(file, TextEncoding::Utf8, file.chunk, first, true);
+    // Shift-JIS: the first chunk stands ready.
+    file.start = 0;
+    file.end = first;
+    endAtMark(file);
+    seekNul(file);
+    return 0;
 }
 
 }  // namespace
 
 int16_t openTextFile(TextFile& file, const char* name) {
-    file.start = file.end = 0;
-    file.ended = file.failed = file.utf8 = false;
+    file.start = file.end = file.firstNul = 0;
+    file.ended = file.failed = false;
+    file.encoding = TextEncoding::ShiftJis;
     file.fault = TextFault::None;
     file.conversion = TextConverter{};
     file.rawStart = file.rawEnd = 0;
     file.rawEnded = false;
+    file.scan = Utf8Scan{};
     // Opened without waiting, so that a FIFO cannot hold the run up before
     // it is seen to be no file.
     file.handle = dosServices().openFileNoWait(name, AccessRead);
@@ -192,12 +257,38 @@ int16_t openTextFile(TextFile& file, const char* name) {
         file.handle = NoHandle;
         return NotARegularSource;
     }
-    if (findEncoding(file, name) != 0) {
-        // No conversion from UTF-8 on this system: read the bytes as they are.
-        file.utf8 = false;
-        if (!reopen(file, name)) return 0;
-    }
+    // No conversion from UTF-8 on this system: read the bytes as they are.
+    if (findEncoding(file) != 0) rewind(file, TextEncoding::ShiftJis);
     return 0;
+}
+
+SettledEncoding settleEncoding(TextFile& file) {
+    if (file.encoding != TextEncoding::Unsettled) return SettledEncoding::AsRead;
+    // Broken UTF-8 where the conversion stopped settles it at once; else the
+    // bytes not converted yet tell.
+    Utf8Scan rest;
+    rest.longSequence = file.scan.longSequence;
+    bool utf8 = !file.failed && file.fault != TextFault::NotUtf8 && restIsUtf8(file, rest);
+    if (file.failed) {
+        file.encoding = TextEncoding::ShiftJis;
+        file.fault = TextFault::None;
+        return SettledEncoding::Failed;
+    }
+    file.encoding = utf8 ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+    if (utf8 || !file.scan.multibyte) return SettledEncoding::AsRead;
+    return rewind(file, TextEncoding::ShiftJis) ? SettledEncoding::ReadAgain : SettledEncoding::Failed;
+}
+
+void settleBeforeReading(TextFile& file) {
+    if (file.encoding != TextEncoding::Unsettled) return;
+    Utf8Scan whole;
+    bool utf8 = restIsUtf8(file, whole);
+    if (file.failed) {
+        file.encoding = TextEncoding::ShiftJis;
+        file.ended = true;
+        return;
+    }
+    rewind(file, utf8 ? TextEncoding::Utf8 : TextEncoding::ShiftJis);
 }
 
 bool readTextLine(TextFile& file, char* buffer, int capacity) {
@@ -217,7 +308,7 @@ bool readTextLine(TextFile& file, char* buffer, int capacity) {
         // A NUL would end the line quietly and let the rest of it pass for
         // nothing: a file of NULs would convert to an empty configuration.
         uint32_t piece = lf != nullptr ? static_cast<uint32_t>(lf - at) : span;
-        if (std::memchr(at, '\0', piece) != nullptr) {
+        if (file.firstNul < file.start + piece) {
             file.fault = TextFault::NulByte;
             return false;
         }

@@ -93,6 +93,11 @@ utf8_source)
         { printf '\x02\x01\x06'; cat "$work/$name.utf8"; } > "$out/$name-utf8-pieces"
         { printf '\x01\x00\xef\xbb\xbf'; cat "$work/$name.utf8"; } > "$out/$name-utf8-mark"
     done
+    # Longer than the first chunk, so read before its encoding is settled:
+    # UTF-8 to its end, and proved Shift-JIS late by the sample's own bytes.
+    for _ in $(seq 12); do cat "$work/MENU.utf8"; done > "$work/long.utf8"
+    { printf '\x00'; cat "$work/long.utf8"; } > "$out/long-utf8"
+    { printf '\x01\x05'; cat "$work/long.utf8" "$root/examples/MENU.TXT"; } > "$out/long-utf8-then-sjis"
     ;;
 decompile)
     # The sample ORBIT.CNF, to Shift-JIS and UTF-8 sources; the sample

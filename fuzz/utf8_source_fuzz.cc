@@ -155,8 +155,12 @@ Read readAll(const std::string& file, const std::vector<uint16_t>& sizes) {
     Read read;
     SourceReader reader;
     FUZZ_CHECK(openSource(reader, Name) == 0);
-    while (readSourceLine(reader)) read.lines.emplace_back(reader.line);
-    read.result = finishSource(reader);
+    // A source that proves Shift-JIS late is read anew from its first line.
+    do {
+        read.lines.clear();
+        while (readSourceLine(reader)) read.lines.emplace_back(reader.line);
+        read.result = finishSource(reader);
+    } while (read.result == ReadAgain);
     read.output = run.console.output;
     FUZZ_CHECK(run.dos.liveBlocks == 0 && run.dos.handles.empty());
     return read;

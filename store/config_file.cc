@@ -88,11 +88,24 @@ int16_t writeWhole(int16_t handle, const char* bytes, size_t count) {
     return 0;
 }
 
-// Writes the file image: the records, one after another. 0, or -1 with errno.
+// Writes the file image: the records, one after another, from where they
+// lie, in one go where the system allows; what a short write left, piece
+// by piece. 0, or -1 with errno.
 int16_t writeRecords(int16_t handle, const FileOrderRecords& records) {
-    for (int i = 0; i < 4; ++i)
-        if (writeWhole(handle, static_cast<const char*>(records.parts[i]), RecordSpans[i].size) != 0)
-            return -1;
+    WritePiece pieces[4];
+    for (int i = 0; i < 4; ++i) pieces[i] = {records.parts[i], static_cast<uint16_t>(RecordSpans[i].size)};
+    int32_t put = dosServices().writePieces(handle, pieces, 4);
+    if (put < 0) return -1;
+    size_t done = static_cast<size_t>(put);
+    for (int i = 0; i < 4; ++i) {
+        size_t size = RecordSpans[i].size;
+        if (done >= size) {
+            done -= size;
+            continue;
+        }
+        if (writeWhole(handle, static_cast<const char*>(records.parts[i]) + done, size - done) != 0) return -1;
+        done = 0;
+    }
     return 0;
 }
 

@@ -48,8 +48,7 @@ int16_t refuseLockFile(LockOutcome& outcome, int cause) {
 // The process id that the holder wrote into the lock file, or 0.
 long readHolder(int16_t handle) {
     char text[24];
-    if (dosServices().seekFile(handle, 0) != 0) return 0;
-    int32_t got = readBlock(handle, text, sizeof text - 1);
+    int32_t got = dosServices().readAt(handle, 0, text, sizeof text - 1);
     if (got <= 0) return 0;
     text[got] = '\0';
     char* end = nullptr;
@@ -60,10 +59,10 @@ long readHolder(int16_t handle) {
 // The whole text of the lock file: a killed holder's record.
 std::string readRecord(int16_t handle) {
     std::string text;
-    if (dosServices().seekFile(handle, 0) != 0) return text;
     char chunk[4096];
     int32_t got;
-    while (text.size() < LongestRecord && (got = readBlock(handle, chunk, sizeof chunk)) > 0)
+    while (text.size() < LongestRecord &&
+           (got = dosServices().readAt(handle, static_cast<int64_t>(text.size()), chunk, sizeof chunk)) > 0)
         text.append(chunk, static_cast<size_t>(got));
     return text;
 }

@@ -30,6 +30,12 @@ struct FileStatus {
     int64_t changed = 0;     // last change of contents or status, ns since 1970; 0: unknown
 };
 
+// One of the pieces that DosServices::writePieces writes in one go.
+struct WritePiece {
+    const void* bytes;
+    uint16_t count;
+};
+
 // Every call below that fails returns -1 (or NoHandle) and leaves the cause
 // in errno.
 struct DosServices {
@@ -61,6 +67,35 @@ struct DosServices {
     virtual int32_t writeAt(int16_t handle, int64_t offset, const void* buffer, uint16_t count) {
         if (seekFile(handle, offset) != 0) return -1;
         return writeBlock(handle, buffer, count);
+    }
+    // Reads up to `count` bytes from `offset` from the start. Bytes read (0
+    // at the end), or -1. The handle's position afterwards is not to be
+    // relied on: here it is a seek and a read, the POSIX layer reads in one
+    // call (pread).
+    virtual int32_t readAt(int16_t handle, int64_t offset, void* buffer, uint16_t count) {
+        if (seekFile(handle, offset) != 0) return -1;
+        return readBlock(handle, buffer, count);
+    }
+    // Sets the file's length to `length`. 0, or -1. The handle's position
+    // afterwards is not to be relied on: here it is a seek and a write of
+    // no bytes, the POSIX layer cuts in one call (ftruncate).
+    virtual int16_t truncateAt(int16_t handle, int64_t length) {
+        if (seekFile(handle, length) != 0) return -1;
+        return writeBlock(handle, nullptr, 0) == 0 ? 0 : -1;
+    }
+    // Writes `count` pieces one after another at the handle's position.
+    // Bytes written, fewer when a write fell short (the rest is the
+    // caller's to write), or -1. Here a writeBlock each, the POSIX layer
+    // writes them in one call (writev).
+    virtual int32_t writePieces(int16_t handle, const WritePiece* pieces, int count) {
+        int32_t total = 0;
+        for (int i = 0; i < count; ++i) {
+            int32_t put = writeBlock(handle, pieces[i].bytes, pieces[i].count);
+            if (put < 0) return -1;
+            total += put;
+            if (put < pieces[i].count) break;
+        }
+        return total;
     }
     // Reserves disk space for the first `size` bytes of the file without
     // changing its size, so that writing them later cannot find the disk

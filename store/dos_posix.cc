@@ -5,6 +5,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -120,6 +121,27 @@ struct PosixDos final : DosServices {
     int32_t writeAt(int16_t handle, int64_t offset, const void* buffer, uint16_t count) override {
         ssize_t put;
         do put = ::pwrite(handle, buffer, count, static_cast<off_t>(offset));
+        while (put < 0 && errno == EINTR);
+        return put < 0 ? -1 : static_cast<int32_t>(put);
+    }
+
+    int32_t readAt(int16_t handle, int64_t offset, void* buffer, uint16_t count) override {
+        ssize_t got;
+        do got = ::pread(handle, buffer, count, static_cast<off_t>(offset));
+        while (got < 0 && errno == EINTR);
+        return got < 0 ? -1 : static_cast<int32_t>(got);
+    }
+
+    int16_t truncateAt(int16_t handle, int64_t length) override {
+        return ::ftruncate(handle, static_cast<off_t>(length)) == 0 ? 0 : -1;
+    }
+
+    int32_t writePieces(int16_t handle, const WritePiece* pieces, int count) override {
+        iovec vector[8];
+        if (count > 8) return DosServices::writePieces(handle, pieces, count);
+        for (int i = 0; i < count; ++i) vector[i] = {const_cast<void*>(pieces[i].bytes), pieces[i].count};
+        ssize_t put;
+        do put = ::writev(handle, vector, count);
         while (put < 0 && errno == EINTR);
         return put < 0 ? -1 : static_cast<int32_t>(put);
     }

@@ -69,7 +69,7 @@ int16_t append(const std::string& entry, bool durable) {
     if (writeAll(entry, recordLength) != 0) {
         int error = errno;
         // Cut back to the whole entries, if that can be done.
-        lengthKnown = dos.seekFile(recordHandle, recordLength) == 0 && writeBlock(recordHandle, nullptr, 0) == 0;
+        lengthKnown = dos.truncateAt(recordHandle, recordLength) == 0;
         lostAt = error;
         errno = error;
         return -1;
@@ -155,8 +155,7 @@ int16_t attachRecord(int16_t lockHandle, long processId) {
     DosServices& dos = dosServices();
     char line[32];
     int length = std::snprintf(line, sizeof line, "%ld\n", processId);
-    if (dos.seekFile(recordHandle, 0) != 0 || writeAll(std::string(line, static_cast<size_t>(length))) != 0 ||
-        writeBlock(recordHandle, nullptr, 0) != 0) {
+    if (writeAll(std::string(line, static_cast<size_t>(length)), 0) != 0 || dos.truncateAt(recordHandle, length) != 0) {
         lostAt = errno;
         return -1;
     }

@@ -15,6 +15,13 @@ constexpr uint16_t Cp932LeadByte = 0xFFFE;
 // NoCp932Character. No character beyond the plane has a CP932 form.
 extern const uint16_t UnicodeToCp932[0x10000];
 
+// By code point: for a character of three UTF-8 bytes (U+0800 to U+FFFF)
+// whose CP932 form has two bytes, those bytes as they lie in memory (the
+// lead byte first: the machine is little-endian); 0 for every other code
+// point. The same forms as UnicodeToCp932's, for the conversion's quick way,
+// which then needs one test a character.
+extern const uint16_t ThreeByteToDoubleByte[0x10000];
+
 // By CP932 byte (0x00-0xFF) and by two-byte character (lead byte times 256
 // plus the second): the code point, NoCp932Character, or for a single byte
 // Cp932LeadByte.

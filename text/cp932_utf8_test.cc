@@ -107,6 +107,35 @@ TEST(Cp932Utf8, EveryCodePointToCp932AsIconv) {
     EXPECT_GT(converted, 7000u);
 }
 
+// Runs of three-byte characters, which the quick way takes five at a time
+// (by vector instructions where the processor has them), then two: every
+// code point at each of ten places of a run of "あ", and every byte value
+// at each byte of a run's first five characters.
+TEST(Cp932Utf8, ThreeByteRunsToCp932AsIconv) {
+    Iconv iconvToCp932("CP932", "UTF-8");
+    const std::string a = utf8Of(0x3042);
+    auto runWith = [&a](size_t place, const std::string& character) {
+        std::string text = "z";
+        for (size_t i = 0; i < 12; ++i) text += i == place ? character : a;
+        return text + "z";
+    };
+    for (uint32_t point = 0x800; point < 0x10000; ++point) {
+        std::string character = utf8Of(point);
+        for (size_t place = 0; place < 10; ++place) {
+            std::string text = runWith(place, character);
+            ASSERT_EQ(direct(convertUtf8ToCp932, text), iconvToCp932.convert(text))
+                << "U+" << std::hex << point << std::dec << " at " << place;
+        }
+    }
+    for (size_t at = 0; at < 15; ++at) {
+        for (int value = 0; value < 0x100; ++value) {
+            std::string text = runWith(0, a);
+            text[1 + at] = static_cast<char>(value);
+            ASSERT_EQ(direct(convertUtf8ToCp932, text), iconvToCp932.convert(text)) << hexOf(text);
+        }
+    }
+}
+
 // Every CP932 byte, and every byte after each lead byte, alone and then
 // followed by an ASCII letter.
 TEST(Cp932Utf8, EveryCp932ByteAndPairToUtf8AsIconv) {

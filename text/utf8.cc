@@ -27,6 +27,7 @@ bool startSequence(Utf8Scan& scan, unsigned char lead) {
     } else {
         return false;
     }
+    scan.multibyte = true;
     return true;
 }
 
@@ -75,7 +76,7 @@ void scanUtf8(Utf8Scan& scan, const unsigned char* bytes, size_t count) {
             i += 3;
         }
         if (i != before) {
-            scan.longSequence = true;
+            scan.longSequence = scan.multibyte = true;
             continue;
         }
         ++i;

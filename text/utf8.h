@@ -10,6 +10,7 @@
 struct Utf8Scan {
     bool valid = true;          // no byte so far breaks UTF-8
     bool longSequence = false;  // a sequence of three or four bytes was seen
+    bool multibyte = false;     // a sequence of two or more bytes was begun: not ASCII alone
     int pending = 0;            // continuation bytes still wanted
     unsigned char low = 0x80;   // range of the next continuation byte
     unsigned char high = 0xBF;

@@ -1,7 +1,8 @@
 // Writes, into the file named by its argument, the C++ source of the tables of
 // text/cp932_tables.h, made from this system's iconv at build time: for
-// every character of the Basic Multilingual Plane its CP932 bytes, and for
-// every CP932 byte and byte pair its character. The direct conversions
+// every character of the Basic Multilingual Plane its CP932 bytes (and the
+// double-byte ones of the three-byte UTF-8 characters again, as they lie in
+// memory), and for every CP932 byte and byte pair its character. The direct conversions
 // between UTF-8 and CP932 read these tables, so that they follow iconv's
 // rule without loading its module at run time (text/text_converter_test.cc
 // holds them to iconv over every character). Fails when iconv gives a
@@ -80,6 +81,7 @@ void printTable(const char* name, const uint16_t* table) {
 
 uint16_t toCp932[0x10000];
 uint16_t toUnicode[0x10000];
+uint16_t doubleByte[0x10000];
 
 }  // namespace
 
@@ -155,9 +157,17 @@ int main(int argc, char** argv) {
             toUnicode[first] = static_cast<uint16_t>(point);
         }
     }
+    // The quick way's table: the double-byte forms of the three-byte
+    // characters, as they lie in memory (lead byte first on this
+    // little-endian machine); 0 for every other code point.
+    for (uint32_t point = 0x800; point < 0x10000; ++point) {
+        uint16_t form = toCp932[point];
+        if (form != NoCharacter && form > 0xFF) doubleByte[point] = static_cast<uint16_t>(form >> 8 | form << 8);
+    }
     std::printf("// Made by tools/make_cp932_tables.cc from the system's iconv at build time.\n");
     std::printf("#include \"text/cp932_tables.h\"\n\n");
     printTable("UnicodeToCp932", toCp932);
+    printTable("ThreeByteToDoubleByte", doubleByte);
     printTable("Cp932ToUnicode", toUnicode);
     std::printf("const uint32_t DroppedFirst = 0x%X;\nconst uint32_t DroppedLast = 0x%X;\n", droppedFirst,
                 droppedLast);
