@@ -32,7 +32,8 @@ constexpr size_t BoardsRoom = HeaderRoom + MaxBoardPaths * (ReaderPiece + 2) + M
 // A number in decimal, as std::to_string writes it.
 struct Digits {
     char text[24];
-    size_t first;  // the digits (and sign) are text[first] up to the end
+    size_t first = sizeof text;  // the digits (and sign) are text[first] up to the end
+    Digits() = default;
     explicit Digits(long value) {
         unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
         first = sizeof text;
@@ -164,12 +165,12 @@ struct ItemLines {
         put(close);
     }
     // A letter and a number: "F12", "'340".
-    void addNumber(char letter, long number) {
-        Digits digits(number);
+    void addNumber(char letter, const Digits& digits) {
         startItem(1 + digits.size());
         put(letter);
         put(digits.view());
     }
+    void addNumber(char letter, long number) { addNumber(letter, Digits(number)); }
     void markFunction() { functionLine = lineCount - 1; }
     // A comment after the function's line, when the line leaves room and
     // nothing follows it there.
@@ -413,13 +414,17 @@ void writeMenu(Writer& writer, std::string& out, int number) {
     // go on lines of their own below the menu's head.
     size_t together = items.lineSize;
     if (function != nullptr && function[0] != '\0') together += CommentMark.size() + std::strlen(function);
-    for (int slot = 0; slot <= last; ++slot) together += 2 + Digits(menu.params[slot]).size();
+    Digits params[MenuParamCount];
+    for (int slot = 0; slot <= last; ++slot) {
+        params[slot] = Digits(menu.params[slot]);
+        together += 2 + params[slot].size();
+    }
     bool oneLine = items.lineCount == 1 && together <= LongestLine;
     if (!oneLine) {
         items.commentFunction(function);
         items.breakLine();
     }
-    for (int slot = 0; slot <= last; ++slot) items.addNumber('\'', menu.params[slot]);
+    for (int slot = 0; slot <= last; ++slot) items.addNumber('\'', params[slot]);
     if (oneLine) items.commentFunction(function);
     items.finish();
 }
