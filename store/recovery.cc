@@ -34,12 +34,9 @@ void completeRenames(const PendingEntry& entry, Recovery& report) {
 // it is theirs as it stands, and the journal is kept and named instead.
 int16_t restore(JournalRef ref, bool stateJournal, Recovery& report) {
     FileStatus status;
-    bool gone = false;
-    if (dosServices().fileStatus(ref.target.c_str(), true, status) != 0) {
-        if (errno != ENOENT) return -1;
-        gone = true;
-    }
-    if (gone || !leftAsJournalled(ref, status)) {
+    bool there = dosServices().fileStatus(ref.target.c_str(), true, status) == 0;
+    if (!there && errno != ENOENT) return -1;
+    if (!there || !leftAsJournalled(ref, status)) {
         if (stateJournal && keepStateJournal(ref) != 0) return -1;
         report.kept = ref.journal;
         return 0;
