@@ -166,6 +166,21 @@ int16_t writeLocked(const std::string& folder, std::string& failed, bool update 
     return result;
 }
 
+// The calls of a run without faults, in a folder of its own (none when the
+// run failed).
+std::vector<std::string> callsOfACleanRun(bool oldThere, bool update) {
+    ScratchDirectory folder;
+    layOut(folder, oldThere);
+    FaultyDos counting(dosServices());
+    ScopedDosServices scope(counting);
+    std::string failed;
+    if (writeLocked(folder.path, failed, update) != 0) {
+        ADD_FAILURE() << "a run without faults failed: " << failed;
+        return {};
+    }
+    return counting.log;
+}
+
 // After an update: 1 the new HOST.TXT and BBS.TXT and the old MENU.TXT, each
 // backup there holding the old text; 0 the old three and no backup; -1
 // anything else.
@@ -283,16 +298,8 @@ TEST(SourceFiles, AKilledRunIsCompletedOrUndoneByTheNextRun) {
 TEST(SourceFiles, ASignalAtAnyMomentLeavesOneWholeSetAndNothingElse) {
     constexpr int Signalled = 3;
     for (bool oldThere : {true, false}) {
-        std::vector<std::string> calls;
-        {
-            ScratchDirectory folder;
-            layOut(folder, oldThere);
-            FaultyDos counting(dosServices());
-            ScopedDosServices scope(counting);
-            std::string failed;
-            ASSERT_EQ(writeLocked(folder.path, failed), 0);
-            calls = counting.log;
-        }
+        std::vector<std::string> calls = callsOfACleanRun(oldThere, false);
+        ASSERT_FALSE(calls.empty());
         int amongTheRenames = 0;
         for (int at = 1; at <= static_cast<int>(calls.size()); ++at) {
             SCOPED_TRACE("old sources " + std::to_string(oldThere) + ", SIGTERM before call " + std::to_string(at) +
@@ -338,17 +345,8 @@ TEST(SourceFiles, AnyFailedCallLeavesOneWholeSetAndNothingOfOurs) {
     auto setOf = [update](const std::map<std::string, std::string>& files) {
         return update ? updateSet(files) : files.count("HOST.BAK") + files.count("BBS.BAK") > 0 ? -1 : sourceSet(files, true);
     };
-    // The calls of a run without faults.
-    std::vector<std::string> calls;
-    {
-        ScratchDirectory folder;
-        layOut(folder, true);
-        FaultyDos clean(dosServices());
-        ScopedDosServices scope(clean);
-        std::string failed;
-        ASSERT_EQ(writeLocked(folder.path, failed, update), 0);
-        calls = clean.log;
-    }
+    std::vector<std::string> calls = callsOfACleanRun(true, update);
+    ASSERT_FALSE(calls.empty());
     int runs = 0;
     for (bool persistent : {false, true}) {
         for (size_t n = 1; n <= calls.size(); ++n) {
