@@ -90,6 +90,11 @@ int16_t verify(const JournalRef& ref) {
     return result;
 }
 
+// Whether the file is the one the journal was made of.
+bool isJournalledFile(const JournalRef& ref, const FileStatus& status) {
+    return status.kind == FileKind::Regular && status.device == ref.device && status.inode == ref.inode;
+}
+
 }  // namespace
 
 std::vector<std::string> journalFields(const JournalRef& ref) {
@@ -166,7 +171,7 @@ int16_t writeStateJournal(int16_t from, const char* target, const FileStatus& st
 }
 
 bool leftAsJournalled(const JournalRef& ref, const FileStatus& status) {
-    if (status.kind != FileKind::Regular || status.device != ref.device || status.inode != ref.inode) return false;
+    if (!isJournalledFile(ref, status)) return false;
     return ref.written == 0 || status.changed == 0 || status.changed <= ref.written + WritingWindow;
 }
 
@@ -219,8 +224,7 @@ int16_t restoreFromJournal(const JournalRef& ref) {
     if (target == NoHandle) return -1;
     FileStatus status;
     int16_t result = dos.handleStatus(target, status);
-    if (result == 0 && (status.kind != FileKind::Regular || status.device != ref.device || status.inode != ref.inode))
-        result = failWith(NotTheSameFile);
+    if (result == 0 && !isJournalledFile(ref, status)) result = failWith(NotTheSameFile);
     int16_t journal = result == 0 ? dos.openFileNoWait(ref.journal.c_str(), AccessRead) : NoHandle;
     if (result == 0 && journal == NoHandle) result = -1;
     if (result == 0 && dos.seekFile(journal, ref.offset) != 0) result = -1;
